@@ -3,7 +3,7 @@
 // parameters, at speed 0 with the crossfade on (the slot's default), rendering with a work set
 // bound as in the desk. "kept_bytes_per_pixel" is what one effect of the kind keeps once made and
 // rendered (measured from the heap), against the memory table the LED effect budget decides by
-// (LedEffectBudget.cpp, "table_bytes_per_pixel"); "ns_per_pixel" is the mean time of one render
+// (LedEffectBudget.cpp, "table_bytes_per_pixel": its own, and what its kind shares, made with it); "ns_per_pixel" is the mean time of one render
 // over the pixels, for the LED render's figures (the budget counts memory only). Then the mixers:
 // the master mixing two decks in each mode, per pixel of one mix.
 #include <benchmark/benchmark.h>
@@ -50,7 +50,9 @@ void BM_EffectKindCycle(benchmark::State &state) {
   state.counters["ns_per_pixel"] = benchmark::Counter(double(SIDE) * SIDE * double(state.iterations()),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["kept_bytes_per_pixel"] = double(kept) / (double(SIDE) * SIDE);
-  const TLedEffectCost cost = LedEffectKindCost(kind.Id, SIDE, SIDE);
+  // The only effect of its kind: it makes what its kind shares too.
+  TLedEffectCost cost = LedEffectKindCost(kind.Id, SIDE, SIDE);
+  cost += LedEffectSharedCost(kind.Id, SIDE, SIDE);
   state.counters["table_bytes_per_pixel"] = double(cost.Bytes) / (double(SIDE) * SIDE);
 }
 

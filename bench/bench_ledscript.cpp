@@ -43,7 +43,7 @@ struct TRuntimeSetup {
     // The benchmark measures the cost, not the budget: no call may be cut short.
     ScriptLimits limits;
     limits.Units = int64_t(1) << 40;
-    limits.Wall = std::chrono::seconds(10);
+    limits.ProcessorTime = std::chrono::seconds(10);
     Runtime.SetLimits(limits);
     Entry = Runtime.FindEntry("ONEXECUTE", {tyInteger, tyInteger});
     Context.Bmp = &Bitmap;

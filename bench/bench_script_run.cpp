@@ -45,7 +45,7 @@ struct Setup {
                 }));
     ScriptLimits l;
     l.Units = units;
-    l.Wall = std::chrono::seconds(60);
+    l.ProcessorTime = std::chrono::seconds(60);
     Rt.SetLimits(l);
     const ScriptCompileResult c = CompileScriptSource(QString::fromUtf8(source), Uses);
     if (c.CanRun && Rt.Load(c.Module)) Entry = Rt.FindEntry("ONEXECUTE", {tyInteger, tyInteger});

@@ -2,12 +2,21 @@
 // of tests/common/BusyDesk.h as the files an operator opens, and then plays the remotes such a
 // desk has all day long while it samples the desk's memory. scripts/soak puts the two together: a
 // program folder of its own, the desk started offscreen in a network namespace (loopback only),
-// pinned to two cores, and this driver beside it.
+// pinned to two cores, and this driver beside it. scripts/tsan-desk does the same with the desk
+// built for the thread checker, and beside it runs a desk of this program's own that an operator
+// works (tests/common/DeskOperator.h).
 //
-//   soak_busydesk write DIR
+//   soak_busydesk write DIR [--led-night]
 //       DIR/busy.show, DIR/busy.gif and DIR/config_show.xml: the web remote and OS2L on
 //       127.0.0.1, Art-Net universes 0..47 to 127.0.0.1, and the windows an operator keeps open on
 //       such a night (playback, cues, scene list, sub-dimmers, DMX signal, the LED panel).
+//       --led-night: the LED work on an 800 x 800 canvas with the pars' matrix wizards
+//       (BusyLedNight).
+//   soak_busydesk operate MINUTES
+//       The real main window with its output on its own timer, the operator's show open, worked
+//       round after round by TDeskOperator until MINUTES have passed (the Art-Net it sends is only
+//       counted). Prints the rounds and what did not go as asked; exit code 1 when something did
+//       not, 2 when the desk did not come up.
 //   soak_busydesk drive PID MINUTES CSV
 //       Waits for the desk's web remote, brings the show up as the operator would (scene A of the
 //       main page, the 23 playbacks at their levels, the 16 cues, the list "Night" started), then,
@@ -17,8 +26,11 @@
 //       and the rise after the first 5 minutes. Exit code 0 when that rise stays under 2 MB, 1
 //       when it does not, 2 when the desk went away or a remote stopped answering.
 #include "common/BusyDesk.h"
+#include "common/DeskHarness.h"
+#include "common/DeskOperator.h"
 #include "common/LifecycleTestUtil.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +59,8 @@ constexpr int kSampleMs = 10000;
 constexpr int kStartMs = 180000;
 // A web answer later than this counts as failed.
 constexpr int kWebTimeoutMs = 5000;
+// How often a step of the bring-up is asked before it counts as failed.
+constexpr int kStepTries = 4;
 // The first minutes, in which the desk settles (caches fill, the list has run through once).
 constexpr int kSettleMinutes = 5;
 constexpr double kBoundMB = 2.0;
@@ -63,11 +77,11 @@ QString soakConfig() {
       .arg(BusyDeskInterfaces());
 }
 
-int writeShow(const QString &dir) {
+int writeShow(const QString &dir, const TBusyShowOptions &options) {
   QDir().mkpath(dir);
   const QString gif = QDir(dir).absoluteFilePath(QStringLiteral("busy.gif"));
   if (!BusyDeskWriteGif(gif) ||
-      !WriteTextFile(QDir(dir).absoluteFilePath(QStringLiteral("busy.show")), BusyDeskShowXml(gif)) ||
+      !WriteTextFile(QDir(dir).absoluteFilePath(QStringLiteral("busy.show")), BusyDeskShowXml(gif, options)) ||
       !WriteTextFile(QDir(dir).absoluteFilePath(QStringLiteral("config_show.xml")), soakConfig())) {
     std::fprintf(stderr, "soak: cannot write the show into %s\n", qPrintable(dir));
     return 2;
@@ -155,15 +169,22 @@ private:
     });
   }
 
-  void runSteps(QStringList steps, std::function<void()> done) {
+  // Each step in turn; one that gets no answer in time is asked again (a desk built for the thread
+  // checker may spend seconds on a recall) before the next one.
+  void runSteps(QStringList steps, std::function<void()> done, int tries = 1) {
     if (steps.isEmpty()) {
       done();
       return;
     }
-    const QString path = steps.takeFirst();
-    get(path, [this, path, steps, done](bool ok, const QByteArray &) {
+    const QString path = steps.first();
+    get(path, [this, path, steps, done, tries](bool ok, const QByteArray &) mutable {
+      if (!ok && tries < kStepTries) {
+        QTimer::singleShot(1000, [this, steps, done, tries] { runSteps(steps, done, tries + 1); });
+        return;
+      }
       if (!ok)
-        std::fprintf(stderr, "soak: %s failed\n", qPrintable(path));
+        std::fprintf(stderr, "soak: %s failed %d times\n", qPrintable(path), tries);
+      steps.removeFirst();
       runSteps(steps, done);
     });
   }
@@ -356,8 +377,45 @@ private:
   std::vector<TSample> FSamples;
 };
 
+// The operator's evening: rounds until the minutes have passed.
+int operate(int minutes) {
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(DeskOperatorShowXml(), QStringLiteral("operator.show"));
+  TDeskOperator hands(desk);
+  const auto tell = [](const QStringList &problems) {
+    for (const QString &p : problems)
+      std::fprintf(stderr, "operate: %s\n", qPrintable(p));
+  };
+  const QStringList start = hands.Start();
+  tell(start);
+  if (!start.isEmpty())
+    return 2;
+  // The start looked at the wire; from here on each datagram is only counted.
+  desk.Pool().KeepNone = true;
+  desk.Pool().Clear();
+  std::printf("operate: the desk is up; rounds for %d minutes\n", minutes);
+  std::fflush(stdout);
+  QElapsedTimer clock;
+  clock.start();
+  int failed = 0;
+  while (clock.elapsed() < qint64(minutes) * 60000) {
+    const QStringList problems = hands.Round();
+    tell(problems);
+    failed += problems.isEmpty() ? 0 : 1;
+  }
+  for (const QString &e : desk.Messages.errors)
+    std::fprintf(stderr, "operate: the desk said: %s\n", qPrintable(e));
+  std::printf("operate: %d rounds (%d with a problem), %d rows copied, %llu datagrams sent meanwhile\n",
+              hands.Rounds(), failed, hands.RowsCopied(), static_cast<unsigned long long>(desk.Pool().Dropped.load()));
+  std::fflush(stdout);
+  return failed == 0 ? 0 : 1;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: soak_busydesk write DIR\n       soak_busydesk drive PID MINUTES CSV\n");
+  std::fprintf(stderr, "usage: soak_busydesk write DIR [--led-night]\n       soak_busydesk drive PID MINUTES CSV\n"
+                       "       soak_busydesk operate MINUTES\n");
   return 2;
 }
 
@@ -370,11 +428,23 @@ int main(int argc, char **argv) {
       a << QString::fromLocal8Bit(argv[i]);
     return a;
   }();
-  if (args.size() == 2 && args[0] == QLatin1String("write")) {
+  if ((args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--led-night"))) &&
+      args[0] == QLatin1String("write")) {
     // The GIF is drawn with QImage: a GUI application without a window system.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    return writeShow(args[1]);
+    return writeShow(args[1], args.size() == 3 ? BusyLedNight() : TBusyShowOptions{});
+  }
+  if (args.size() == 2 && args[0] == QLatin1String("operate")) {
+    bool minutesOk = false;
+    const int minutes = args[1].toInt(&minutesOk);
+    if (!minutesOk || minutes < 1)
+      return usage();
+    // The windows on the display the caller gives (DISPLAY), offscreen without one.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return operate(minutes);
   }
   if (args.size() == 4 && args[0] == QLatin1String("drive")) {
     QCoreApplication app(argc, argv);

@@ -93,10 +93,29 @@ endfunction()
 # start-up was half of the suite's processor time). A folder whose cases take long gets more
 # shards (VELTRANO_TEST_SHARDS_<target>, tests/CMakeLists.txt), so that they spread over the
 # cores. VELTRANO_TEST_PER_CASE registers every case on its own, for `ctest -R <case>`.
+#
+# Each shard has a time limit of its own (VELTRANO_TEST_TIMEOUT_<target>, else
+# VELTRANO_TEST_TIMEOUT, seconds; tests/CMakeLists.txt), well above its slowest passing run on two
+# loaded cores: a case that hangs fails its shard with ctest's "Timeout", and the run goes on. The
+# sanitizer builds run the same cases several times slower and get a multiple of it.
+function(veltrano_test_timeout target out)
+  set(seconds ${VELTRANO_TEST_TIMEOUT})
+  if(DEFINED VELTRANO_TEST_TIMEOUT_${target})
+    set(seconds ${VELTRANO_TEST_TIMEOUT_${target}})
+  endif()
+  if(VELTRANO_TSAN)
+    math(EXPR seconds "${seconds} * 5")
+  elseif(VELTRANO_SANITIZE)
+    math(EXPR seconds "${seconds} * 3")
+  endif()
+  set(${out} ${seconds} PARENT_SCOPE)
+endfunction()
+
 function(veltrano_register_tests target)
+  veltrano_test_timeout(${target} timeout)
   if(VELTRANO_TEST_PER_CASE)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout})
     return()
   endif()
   set(shards 1)
@@ -106,7 +125,7 @@ function(veltrano_register_tests target)
   math(EXPR last "${shards} - 1")
   foreach(i RANGE 0 ${last})
     add_test(NAME ${target}/${i} COMMAND ${target})
-    set_tests_properties(${target}/${i} PROPERTIES
+    set_tests_properties(${target}/${i} PROPERTIES TIMEOUT ${timeout}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()

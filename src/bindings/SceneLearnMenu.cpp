@@ -37,8 +37,7 @@ TSceneLearnMenu::TSceneLearnMenu(QObject &owner, TActionsList &midi1, TActionsLi
                                  TActionMIDIDMXType midiKind, TActionMIDIDMXType dmxKind)
     : FOwner(owner), FMIDI1(midi1), FMIDI2(midi2), FDMX(dmx), FMIDIKind(midiKind), FDMXKind(dmxKind) {}
 
-void TSceneLearnMenu::BuildMenus(QMenu &menu) {
-  const char *const subMenus[3] = {"mnuMIDIMap1", "mnuMIDIMap2", "mnuDMXMap"};
+void TSceneLearnMenu::BuildMenus(QMenu &menu, const TSubMenuNames &subMenus) {
   for (int d = 0; d < 2; ++d) {
     QMenu *sub = menu.addMenu(QString());
     sub->setObjectName(QLatin1String(subMenus[d]));
@@ -61,9 +60,9 @@ void TSceneLearnMenu::BuildMenus(QMenu &menu) {
   addItem(*dmx, DMX_REMOVE_BUTTON);
 }
 
-void TSceneLearnMenu::RefreshTexts(QObject &owner) {
+void TSceneLearnMenu::RefreshTexts(QObject &owner, const TSubMenuNames &subMenus) {
   const std::pair<const char *, const QString *> menus[] = {
-      {"mnuMIDIMap1", &lMIDIMap1}, {"mnuMIDIMap2", &lMIDIMap2}, {"mnuDMXMap", &lDMXMap}};
+      {subMenus[0], &lMIDIMap1}, {subMenus[1], &lMIDIMap2}, {subMenus[2], &lDMXMap}};
   for (const auto &[name, text] : menus)
     if (auto *m = owner.findChild<QMenu *>(QLatin1String(name)))
       m->setTitle(*text);

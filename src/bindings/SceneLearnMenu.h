@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -33,11 +34,15 @@ public:
   TSceneLearnMenu(QObject &owner, TActionsList &midi1, TActionsList &midi2, TActionsList &dmx,
                   TActionMIDIDMXType midiKind, TActionMIDIDMXType dmxKind);
 
-  // Makes the three sub-menus ("MIDI 1", "MIDI 2", "DMX") with every item, named as Connect
-  // expects, in menu; their captions come from RefreshTexts.
-  static void BuildMenus(QMenu &menu);
+  // The object names of the three sub-menus ("MIDI 1", "MIDI 2", "DMX"), which differ from window
+  // to window.
+  using TSubMenuNames = std::array<const char *, 3>;
+  static constexpr TSubMenuNames DEFAULT_SUB_MENUS = {"mnuMIDIMap1", "mnuMIDIMap2", "mnuDMXMap"};
+  // Makes the three sub-menus with every item, named as Connect expects, in menu; their captions
+  // come from RefreshTexts.
+  static void BuildMenus(QMenu &menu, const TSubMenuNames &subMenus = DEFAULT_SUB_MENUS);
   // Captions that do not depend on the target (the UI language).
-  static void RefreshTexts(QObject &owner);
+  static void RefreshTexts(QObject &owner, const TSubMenuNames &subMenus = DEFAULT_SUB_MENUS);
 
   // The scene and code the menu is for, asked when it pops up and when an item runs.
   void SetTarget(std::function<TSceneLearnTarget()> target) { FTarget = std::move(target); }

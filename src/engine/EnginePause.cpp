@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include <QLoggingCategory>
@@ -11,6 +10,7 @@
 #include "model/ChannelProcessing.h"
 #include "model/DMXPublic.h"
 #include "model/ManualLevelQueue.h"
+#include "platform/Futex.h"
 
 Q_LOGGING_CATEGORY(lcEnginePause, "veltrano.output.pause")
 
@@ -20,12 +20,6 @@ thread_local bool tInsideTick = false;
 thread_local int tHeldDepth = 0;
 std::atomic<TEnginePause::THeldObserver> gHeldObserver{nullptr};
 std::atomic<TEnginePause::TQuiesceHook> gQuiesceHook{nullptr};
-
-int64_t threadCpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
 }  // namespace
 
 void TEnginePause::SetHeldObserver(THeldObserver observer) { gHeldObserver.store(observer); }
@@ -66,7 +60,7 @@ TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
     if (const TQuiesceHook quiesce = gQuiesceHook.load(std::memory_order_acquire))
       quiesce();
   if (gHeldObserver.load(std::memory_order_relaxed)) {
-    FHeldFromCpuNs = threadCpuNs();
+    FHeldFromCpuNs = ThreadCpuNowNs();
     FHeldFrom = std::chrono::steady_clock::now();
   }
 }
@@ -75,11 +69,15 @@ TEnginePause::~TEnginePause() {
   if (FInert)
     return;
   --tHeldDepth;
+  // This thread may have written the hand-set levels straight while it held the ticks: the copy
+  // the windows read is older than the buffer until the next cycle publishes.
+  if (tHeldDepth == 0)
+    ManualLevelQueue().NotePauseEnd();
   if (FHeldFromCpuNs < 0) {
     FFlag.store(FPrevious);
     return;
   }
-  const std::chrono::nanoseconds cpu(threadCpuNs() - FHeldFromCpuNs);
+  const std::chrono::nanoseconds cpu(ThreadCpuNowNs() - FHeldFromCpuNs);
   const auto wall = std::chrono::steady_clock::now() - FHeldFrom;
   FFlag.store(FPrevious);
   // Told after the flag is restored: the observer's own work holds no tick.

@@ -1,12 +1,14 @@
 #include "engine/ManualLevels.h"
 
 #include <memory>
+#include <optional>
 
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "model/ChannelProcessing.h"
 #include "model/DMXPublic.h"
 #include "model/ManualLevelQueue.h"
+#include "model/PublishedOutput.h"
 
 namespace {
 // This thread may write the buffer itself: no tick computes while it does.
@@ -75,13 +77,83 @@ void ApplyPendingManualLevels(TOutputCycle *cycle) {
     ManualLevelQueue().ApplyTo(POEditDMXManual);
 }
 
-int32_t ManualLevel(TOutputCycle *cycle, int32_t channel) {
+struct TManualLevelRead::TState {
+  TOutputCycle *Cycle;
+  // Where this thread may read the buffers as they stand.
+  bool Exclusive;
+  std::optional<TOutputRead> Copy;
+  std::optional<TEnginePause> Pause;
+
+  const TOutputView *copy() {
+    if (Exclusive)
+      return nullptr;
+    if (!Copy)
+      Copy.emplace(PublishedOutput());
+    return (*Copy)->Cycle > 0 ? &**Copy : nullptr;
+  }
+  int32_t fromBuffer(const TProcessOutput &buffer, int32_t channel) {
+    if (!Exclusive && !Pause)
+      Pause.emplace(*Cycle);
+    // The pause (or the exclusion this thread already has) takes what still waits first.
+    if (Exclusive)
+      ManualLevelQueue().ApplyTo(POEditDMXManual);
+    return buffer.channels[static_cast<size_t>(channel)];
+  }
+};
+
+TManualLevelRead::TManualLevelRead(TOutputCycle *cycle) : FState(std::make_unique<TState>()) {
+  FState->Cycle = cycle;
+  FState->Exclusive = exclusive(cycle);
+}
+
+TManualLevelRead::~TManualLevelRead() = default;
+
+int32_t TManualLevelRead::Manual(int32_t channel) {
   if (channel < 1 || channel > CHANNEL_COUNT_CONST)
     return -1;
+  TState &s = *FState;
+  const TOutputView *copy = s.copy();
+  if (!copy)
+    return s.fromBuffer(POEditDMXManual, channel);
+  const TManualLevelQueue &queue = ManualLevelQueue();
+  // After a pause only the levels set since its end lie over what the buffer then held.
+  const bool current = !queue.PausedSince(copy->ManualMark);
   int32_t value = 0;
-  if (exclusive(cycle))
-    ManualLevelQueue().ApplyTo(POEditDMXManual);
-  else if (ManualLevelQueue().Waiting(channel, value))
+  const int since = queue.LevelSince(current ? copy->ManualMark.Applied : queue.PauseEndedAt(), channel, value);
+  if (since > 0)
     return value;
-  return POEditDMXManual.channels[static_cast<size_t>(channel)];
+  if (since == 0 && current && channel <= copy->Count)
+    return copy->Manual[static_cast<size_t>(channel)];
+  return s.fromBuffer(POEditDMXManual, channel);
+}
+
+int32_t TManualLevelRead::Edit(int32_t channel) {
+  if (channel < 1 || channel > CHANNEL_COUNT_CONST)
+    return -1;
+  TState &s = *FState;
+  const TOutputView *copy = s.copy();
+  if (!copy)
+    return s.fromBuffer(POEditDMX, channel);
+  // A level set by hand since the copy (not a release, whose result only the next cycle knows).
+  // When more were set since than the queue keeps, the hand-set level itself, where one is set.
+  int32_t value = 0;
+  const int since = ManualLevelQueue().LevelSince(copy->ManualMark.Applied, channel, value);
+  if (since < 0)
+    value = s.fromBuffer(POEditDMXManual, channel);
+  if (since != 0 && value >= 0)
+    return value;
+  if (channel <= copy->Count)
+    return copy->EditDMX[static_cast<size_t>(channel)];
+  return s.fromBuffer(POEditDMX, channel);
+}
+
+int32_t ManualLevel(TOutputCycle *cycle, int32_t channel) { return TManualLevelRead(cycle).Manual(channel); }
+
+std::vector<int32_t> EditLevels(TOutputCycle *cycle, const std::vector<int32_t> &channels) {
+  TManualLevelRead read(cycle);
+  std::vector<int32_t> levels;
+  levels.reserve(channels.size());
+  for (const int32_t channel : channels)
+    levels.push_back(read.Edit(channel));
+  return levels;
 }

@@ -11,6 +11,7 @@
 #include "model/ChannelProcessing.h"
 #include "engine/EnginePause.h"
 #include "interfaces/ArtNetInput.h"
+#include "platform/Futex.h"
 #include "platform/LogRateLimit.h"
 #include "platform/classMMTimer.h"
 
@@ -108,6 +109,7 @@ void TOutputCycle::BaseTime() {
   // An accepted tick.
   lastBaseTime.store(now);
   TicksAccepted.fetch_add(1, std::memory_order_relaxed);
+  const int64_t cpuFrom = ThreadCpuNowNs();
 
   // Computation; a failure ends this computation only.
   if (!programEnded.load() && FProcessor) {
@@ -147,6 +149,7 @@ void TOutputCycle::BaseTime() {
   // Wake the user-interface thread for the queued input channels.
   if (!FQueue.IsEmpty() && FDrain)
     FDrain->WakeUp();
+  TickCpuNs.fetch_add(uint64_t(std::max<int64_t>(ThreadCpuNowNs() - cpuFrom, 0)), std::memory_order_relaxed);
   // doingBaseTime is cleared by `release`.
 }
 

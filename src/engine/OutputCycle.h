@@ -138,6 +138,9 @@ public:
   std::atomic<uint64_t> TicksSkippedBusy{0};
   std::atomic<uint64_t> TickFailures{0};
   std::atomic<uint64_t> HandOffs{0};  // hand-offs completed
+  // Processor time the accepted ticks took on their thread (computation and hand-off), in ns: what
+  // the cycle itself costs, which a loaded machine stretches in wall time but not here.
+  std::atomic<uint64_t> TickCpuNs{0};
 
 private:
   static void ProcessSceneCallBack(uint32_t id, uint32_t msg, uintptr_t user, uintptr_t dw1, uintptr_t dw2);

@@ -232,24 +232,18 @@ public:
 
 TChannelTypesSection channelTypesSection;
 
-[[noreturn]] void badValue(const char *name, const QString &text, const char *what) {
-  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value (attribute \"%3\")")
-                          .arg(text, QLatin1String(what), QLatin1String(name))
-                          .toStdString());
-}
-
 // The document's own conversions: a text that is not a value aborts the load.
 bool strictBool(TXMLAttribute a) {
   bool v = false;
   if (!TryAttributeBoolean(a, v))
-    badValue(a.name(), getAttributeString(a, QString()), "boolean");
+    ThrowBadAttributeValue(a, vkBoolean);
   return v;
 }
 
 int32_t strictInt(TXMLAttribute a) {
   int32_t n = 0;
   if (!TryAttributeInteger(a, n))
-    badValue(a.name(), getAttributeString(a, QString()), "integer");
+    ThrowBadAttributeValue(a, vkInteger);
   return n;
 }
 
@@ -487,11 +481,10 @@ void TShowFile::readSection(TXMLNode root, const char *name, bool findOnly) {
       s->owner->ReadSection(node);
     else
       s->owner->NewShow();
-  } catch (const std::exception &e) {
-    // The message says which part of the file was wrong.
-    throw EConvertError(lErrReadSection.arg(QLatin1String(name), ReadErrorText(e)).toStdString());
   } catch (...) {
-    throw EConvertError(lErrReadSection.arg(QLatin1String(name), lErrUnknown).toStdString());
+    // The message says which part of the file was wrong; the operator's words come when it is
+    // shown, the log keeps the reader's English.
+    throw ESectionReadError(QLatin1String(name), std::current_exception());
   }
 }
 
@@ -1047,6 +1040,7 @@ bool TShowFile::Open(const QString &fileNameIn) {
             FKept->append_copy(child);
         progress.Step("Refreshing programs/scenes");
       } catch (const std::exception &e) {
+        qCWarning(lcShowFile).noquote() << "show" << fileName << "not read:" << e.what();
         error = ReadErrorText(e);
       } catch (...) {
         error = lErrUnknown;

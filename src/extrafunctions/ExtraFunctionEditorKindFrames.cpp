@@ -27,7 +27,7 @@ void registerKindFrameOnce(TExtraFunctionType kind, TExtraFunctionEditorFrameFac
 
 void RegisterExtraFunctionEditorKindFrames() {
   registerKindFrameOnce(tefManualValues, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
-    return new TfrmExtraFunctionEditorManualValues(parent, refs.Devices, refs.ProcessOutput);
+    return new TfrmExtraFunctionEditorManualValues(parent, refs.Devices, refs.EditLevels);
   });
   registerKindFrameOnce(tefExecuteScene, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
     return new TfrmExtraFunctionEditorChooseScene(parent, refs.Scenes);

@@ -168,7 +168,7 @@ void TExtraFunctionScript::Compile() {
     c.TakeFixtures();
     // The user-interface thread may wait longer than a tick; the unit budget stays the same.
     ScriptLimits registration = run->Runtime.Limits();
-    registration.Wall = std::chrono::milliseconds(100);
+    registration.ProcessorTime = std::chrono::milliseconds(100);
     run->Runtime.SetLimits(registration);
     const ScriptRunError e = run->Runtime.Call(run->OnRegister, {}, &c);
     run->Runtime.SetLimits(ScriptLimits{});

@@ -9,6 +9,7 @@
 // kinds offered and the common controls shown. User-interface thread only.
 
 #include "extrafunctions/classExtraFunctionTypes.h"
+#include "extrafunctions/frExtraFunctionEditorFrame.h"
 #include "platform/WinColor.h"
 #include "ui/sListView.h"
 #include "wizards/ui/classWizardParameterItemUpdateEvent.h"
@@ -33,7 +34,6 @@ class TfrmExtraFunctionEditorFrame;
 
 class TDevices;
 class TDeviceGroups;
-class TProcessOutput;
 class TStates;
 class TSceneLists;
 class ILedPanel;
@@ -48,7 +48,8 @@ class TWizardParameterListController;
 struct TExtraFunctionEditorRefs {
   TDevices *Devices = nullptr;
   TDeviceGroups *DeviceGroups = nullptr;
-  TProcessOutput *ProcessOutput = nullptr;
+  // The manual-values frame copies fixtures' current levels from the edit buffer through it.
+  TExtraFunctionEditLevels EditLevels;
   TStates *Scenes = nullptr;
   TSceneLists *SceneLists = nullptr;
   // The LED panel whose presets the LED-generator frame offers.

@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -28,6 +29,10 @@ class QSpinBox;
 class TExtraFunction;
 class TExtraFunctionController;
 struct TExtraFunctionEditorRefs;
+
+// The edit buffer's levels of the channels asked for, in their order (-1 where nothing set one), as
+// a frame copies them: the main window reads them from what the output cycle published.
+using TExtraFunctionEditLevels = std::function<std::vector<int32_t>(const std::vector<int32_t> &channels)>;
 
 // A plain store into a function of the grid (the edit lock the tick also takes).
 void ExtraFunctionEditStore(TExtraFunctionController *controller, const std::function<void()> &change);

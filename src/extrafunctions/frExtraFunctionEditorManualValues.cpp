@@ -1,6 +1,5 @@
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
 
-#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "model/DMXPublic.h"
@@ -36,8 +35,8 @@ QString manualValuesMenuCaption(const QString &name) {
 }  // namespace
 
 TfrmExtraFunctionEditorManualValues::TfrmExtraFunctionEditorManualValues(QWidget *parent, TDevices *devices,
-                                                                         TProcessOutput *processOutput)
-    : TfrmExtraFunctionEditorFrame(parent), FDevices(devices), FProcessOutputEditDMX(processOutput) {
+                                                                         TExtraFunctionEditLevels editLevels)
+    : TfrmExtraFunctionEditorFrame(parent), FDevices(devices), FEditLevels(std::move(editLevels)) {
   setObjectName(QStringLiteral("frmExtraFunctionEditorManualValues"));
   auto *root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -256,15 +255,21 @@ void TfrmExtraFunctionEditorManualValues::FillCopyMenu() {
 void TfrmExtraFunctionEditorManualValues::copyChannels(const std::vector<int> &channels) {
   if (!FExtraFunction)
     return;
+  // A fixture patched beyond the output has no channel to copy there.
+  std::vector<int32_t> copied;
+  copied.reserve(channels.size());
+  for (const int channel : channels)
+    if (channel >= 1 && channel <= CHANNEL_COUNT_CONST)
+      copied.push_back(channel);
+  // Every level of the copy in one read of what the output published.
+  const std::vector<int32_t> levels = FEditLevels ? FEditLevels(copied) : std::vector<int32_t>();
   std::set<int> held = keys();
   std::vector<std::pair<int, int>> added;
   bool refused = false;
-  for (const int channel : channels) {
-    // A fixture patched beyond the output has no channel to copy there.
-    if (channel < 1 || channel > CHANNEL_COUNT_CONST)
-      continue;
+  for (size_t i = 0; i < copied.size(); ++i) {
+    const int channel = copied[i];
     // A channel the edit buffer does not set (-1) comes in as 0.
-    const int level = FProcessOutputEditDMX ? FProcessOutputEditDMX->channels[static_cast<size_t>(channel)] : 0;
+    const int level = i < levels.size() ? levels[i] : 0;
     // Also a channel this copy added already is refused, so that no channel is listed twice.
     if (!held.insert(channel).second) {
       refused = true;

@@ -2,7 +2,7 @@
 // The editor frame of the manual-values kind: the list of fixed channel levels the function sets
 // while it runs. The operator adds channels one by one by universe and channel, changes the level
 // of the selected row, or copies the current levels of every channel of one fixture or one
-// channel group from the edit buffer.
+// channel group from the edit buffer, as the output cycle last published it.
 //
 // Rows are keyed by their hidden first cell, the absolute channel written with at least four
 // digits ("0007", "12000"); they are listed in channel order.
@@ -21,11 +21,10 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class TDevices;
-class TProcessOutput;
 
 class TfrmExtraFunctionEditorManualValues : public TfrmExtraFunctionEditorFrame {
 public:
-  TfrmExtraFunctionEditorManualValues(QWidget *parent, TDevices *devices, TProcessOutput *processOutput);
+  TfrmExtraFunctionEditorManualValues(QWidget *parent, TDevices *devices, TExtraFunctionEditLevels editLevels);
 
   void SetExtraFunction(TExtraFunction *function) override { FExtraFunction = function; }
   void RefreshFrame(TEFEditorOptions options) override;
@@ -62,7 +61,7 @@ private:
   void copyChannels(const std::vector<int> &channels);
 
   TDevices *FDevices;
-  TProcessOutput *FProcessOutputEditDMX;
+  TExtraFunctionEditLevels FEditLevels;
   TExtraFunction *FExtraFunction = nullptr;
   bool FFilling = false;
 };

@@ -1,6 +1,10 @@
 #include "extrafunctions/frGenerateTemplateScenes.h"
 
+#include "extrafunctions/classExtraFunction.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "model/ChannelDefinition.h"
 #include "model/DMXColors.h"
+#include "model/DMXPublic.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
@@ -10,6 +14,8 @@
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sComboBox.h"
+#include "platform/WinColor.h"
+#include "wizards/classWizard.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardParameterChannel.h"
 #include "wizards/classWizardParameterColor.h"
@@ -25,6 +31,8 @@
 #include "ui/sCheckBox.h"
 #include "ui/DialogRoutines.h"
 #include "ui/sBitBtn.h"
+
+#include <algorithm>
 
 const TGenerateSceneNames SCENES_PAGE_5 = {
     "LEDs R",    "LEDs G",    "LEDs B",    "LEDs W",    "LEDs A",    "LEDs Y",    "LEDs C",    "LEDs M",
@@ -346,6 +354,135 @@ void GenerateTemplateScenes(TStates &scenes, const TDevices &devices,
 }
 
 // ---------------------------------------------------------------------------------------------
+// The template extra functions
+
+const std::array<int, TEMPLATE_EXTRA_FUNCTION_COUNT> TEMPLATE_EXTRA_FUNCTION_POSITIONS = {0, 1, 2, 3, 7, 8, 9, 10, 11};
+
+namespace {
+
+enum TTemplateKeyKind { tkFixedPosition, tkStrobe, tkApplyParameter, tkFog };
+
+struct TTemplateKey {
+  int Position;
+  const char *Name;
+  TTemplateKeyKind Kind;
+  int Speed;        // strobe: cycles per step
+  int ChannelType;  // apply parameter
+  TColor Color;
+};
+
+constexpr TColor TEMPLATE_KEY_PURPLE = RGBColor(128, 0, 128);
+constexpr TColor TEMPLATE_KEY_MAROON = RGBColor(128, 0, 0);
+
+// A fixed position key moves to the position of its own name.
+constexpr std::array<TTemplateKey, TEMPLATE_EXTRA_FUNCTION_COUNT> kTemplateKeys = {{
+    {0, "Fixed Pos 1", tkFixedPosition, 0, 0, clRed},
+    {1, "Fixed Pos 2", tkFixedPosition, 0, 0, clRed},
+    {2, "Strobo Wiz slow", tkStrobe, 4, 0, clWhite},
+    {3, "Strobo Wiz fast", tkStrobe, 1, 0, clWhite},
+    {7, "Gobo Rot", tkApplyParameter, 0, CHANNEL_GOBOROT, clBlue},
+    {8, "Prisma", tkApplyParameter, 0, CHANNEL_PRISMA, clBlue},
+    {9, "Prisma Rot", tkApplyParameter, 0, CHANNEL_PRISMAROT, clBlue},
+    {10, "Fog", tkFog, 0, 0, TEMPLATE_KEY_PURPLE},
+    {11, "Focus", tkApplyParameter, 0, CHANNEL_FOCUS, TEMPLATE_KEY_MAROON},
+}};
+
+// Every wizard group of the show: "0,1,...,19".
+QString templateAllWizardGroups() {
+  QStringList ids;
+  for (int g = 0; g < MAX_WIZARD_COUNT; ++g)
+    ids << QString::number(g);
+  return ids.join(u',');
+}
+
+// The function's wizard runs the one changed parameter on every wizard group.
+void templateWizardOnAllGroups(TWizard &wizard, TWizardParameter &changed) {
+  changed.SetExecuteFor(dsWizardGroup);
+  wizard.SetExecuteFor(dsWizardGroup);
+  wizard.SetSelectedFixturesCommaList(templateAllWizardGroups());
+}
+
+} // namespace
+
+std::unique_ptr<TExtraFunction> PrepareTemplateExtraFunction(const TExtraFunctionContext &context, int position) {
+  const auto key = std::find_if(kTemplateKeys.begin(), kTemplateKeys.end(),
+                                [position](const TTemplateKey &k) { return k.Position == position; });
+  if (key == kTemplateKeys.end())
+    return nullptr;
+  auto f = std::make_unique<TExtraFunction>(context);
+  f->ResetAll();
+  f->SetName(QString::fromLatin1(key->Name));
+  f->SetUIColor(static_cast<uint32_t>(key->Color));
+  switch (key->Kind) {
+  case tkFixedPosition:
+  case tkStrobe: {
+    f->SetFunctionType(tefWizard);
+    TWizard *wizard = f->FExtraFunctionWizard.GetEditingItem();
+    if (!wizard)
+      break;
+    if (key->Kind == tkFixedPosition) {
+      if (TWizardParameterPanTilt *panTilt = wizard->WizardParameterPanTilt) {
+        panTilt->SetEffectId(PANTILT_EFFECT_LIST);
+        panTilt->PositionList = QStringList{QString::fromLatin1(key->Name)};
+        panTilt->SetOff(false);
+        templateWizardOnAllGroups(*wizard, *panTilt);
+      }
+    } else if (TWizardParameterChannel *dimmer = wizard->WizardParameterDimmer) {
+      // Effect 5 steps through the value list: full, off, off.
+      dimmer->SetEffectId(5);
+      dimmer->SetValueListString(QStringLiteral("255,0,0"));
+      dimmer->SetSpeed(key->Speed);
+      dimmer->SetOff(false);
+      templateWizardOnAllGroups(*wizard, *dimmer);
+    }
+    break;
+  }
+  case tkApplyParameter: {
+    f->SetFunctionType(tefApplyParameters);
+    f->SetActiveWhilePressed(false);
+    TExtraFunctionApplyParameters &part = f->FExtraFunctionApplyParameters;
+    part.ClearList();
+    part.InsertEditingItem();
+    if (TExtraFunctionApplyParametersItem *item = part.GetItem(0)) {
+      item->SetSimpleValue(200);
+      item->SetAdvancedMode(false);
+      item->SetApplyParametersChannelType(static_cast<uint32_t>(key->ChannelType));
+    }
+    part.RefreshChannelAndValuesList();
+    break;
+  }
+  case tkFog:
+    f->SetFunctionType(tefFog);
+    break;
+  }
+  return f;
+}
+
+bool TemplateExtraFunctionsInUse(const TExtraFunctionController &keys) {
+  return std::any_of(TEMPLATE_EXTRA_FUNCTION_POSITIONS.begin(), TEMPLATE_EXTRA_FUNCTION_POSITIONS.end(),
+                     [&keys](int i) {
+                       const TExtraFunction *f = keys.GetExtraFunction(0, i);
+                       return f && f->FFunctionType != tefOff;
+                     });
+}
+
+void GenerateTemplateExtraFunctions(TExtraFunctionController &keys) {
+  // Made beside the output; each key takes its copy in the one change below.
+  std::array<std::unique_ptr<TExtraFunction>, TEMPLATE_EXTRA_FUNCTION_COUNT> made;
+  for (size_t k = 0; k < made.size(); ++k)
+    made[k] = PrepareTemplateExtraFunction(keys.Context(), TEMPLATE_EXTRA_FUNCTION_POSITIONS[k]);
+  keys.Edit([&] {
+    for (size_t k = 0; k < made.size(); ++k) {
+      TExtraFunction *f = keys.GetExtraFunction(0, TEMPLATE_EXTRA_FUNCTION_POSITIONS[k]);
+      if (!f || !made[k])
+        continue;
+      f->Assign(*made[k]);
+      f->ReloadAll();
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
 // The dialog
 
 namespace {
@@ -356,8 +493,9 @@ QString generateSceneText(const QString &text, const char *fallback) {
 }
 } // namespace
 
-TfrmGenerateTemplateScenes::TfrmGenerateTemplateScenes(TStates &scenes, const TDevices &devices, QWidget *parent)
-    : QDialog(parent), FScenes(scenes), FDevices(devices) {
+TfrmGenerateTemplateScenes::TfrmGenerateTemplateScenes(TStates &scenes, const TDevices &devices,
+                                                       TExtraFunctionController *keys, QWidget *parent)
+    : QDialog(parent), FScenes(scenes), FDevices(devices), FExtraFunctionController(keys) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmGenerateTemplateScenes"));
   setWindowTitle(generateSceneText(lGenerateScenes, "Generate pages with scenes for show templates"));
@@ -381,9 +519,8 @@ TfrmGenerateTemplateScenes::TfrmGenerateTemplateScenes(TStates &scenes, const TD
   }
   ckExtraFunction = new TsCheckBox(generateSceneText(lGenerateScenesExtraFunction, "Extra functions (F1..F12)"), this);
   ckExtraFunction->setObjectName(QStringLiteral("ckExtraFunction"));
-  // The F-key templates need the extra-function presets this desk does not fill yet.
-  ckExtraFunction->setEnabled(false);
-  ckExtraFunction->setToolTip(QStringLiteral("The template extra functions cannot be generated yet."));
+  // Without the keys' controller there is nothing the box could fill.
+  ckExtraFunction->setEnabled(FExtraFunctionController != nullptr);
   layout->addWidget(ckExtraFunction);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -428,15 +565,28 @@ void TfrmGenerateTemplateScenes::btOkClick() {
     pages[static_cast<size_t>(i)] = ChosenPage(i);
     replaces = replaces || (pages[static_cast<size_t>(i)] >= 0 && FScenes.HasSceneInPage(pages[static_cast<size_t>(i)]));
   }
-  // Scenes the operator made are not lost to one click: one question covers every page.
-  if (replaces && !fQuestion(generateSceneText(lGenerateScenesConfirm,
-                                               "The chosen pages already hold scenes. Replace them?")))
+  const bool keys = FExtraFunctionController && ckExtraFunction->isChecked();
+  const bool replacesKeys = keys && TemplateExtraFunctionsInUse(*FExtraFunctionController);
+  // Scenes and keys the operator made are not lost to one click: one question covers all of them.
+  QString question;
+  if (replaces && replacesKeys)
+    question = generateSceneText(lGenerateScenesConfirmAll, "The chosen pages already hold scenes and the keys "
+                                                            "F1..F4 and F8..F12 hold extra functions. Replace them?");
+  else if (replaces)
+    question = generateSceneText(lGenerateScenesConfirm, "The chosen pages already hold scenes. Replace them?");
+  else if (replacesKeys)
+    question = generateSceneText(lGenerateScenesConfirmExtraFunctions,
+                                 "The keys F1..F4 and F8..F12 already hold extra functions. Replace them?");
+  if (!question.isEmpty() && !fQuestion(question))
     return;
   GenerateTemplateScenes(FScenes, FDevices, pages);
+  if (keys)
+    GenerateTemplateExtraFunctions(*FExtraFunctionController);
   accept();
 }
 
-bool TfrmGenerateTemplateScenes::Generate(TStates &scenes, const TDevices &devices, QWidget *parent) {
-  TfrmGenerateTemplateScenes dialog(scenes, devices, parent);
+bool TfrmGenerateTemplateScenes::Generate(TStates &scenes, const TDevices &devices, TExtraFunctionController *keys,
+                                          QWidget *parent) {
+  TfrmGenerateTemplateScenes dialog(scenes, devices, keys, parent);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Template scene generation: up to four pages of sixteen ready-made scenes, each built from its
-// name alone. A name is a list of words saying which fixtures play ("LEDs", "Movings"), how the
+// name alone, and on request nine ready-made functions on the main window's keys F1..F12. A name is a list of words saying which fixtures play ("LEDs", "Movings"), how the
 // moving heads move ("Slow", "Fast"), what the dimmer does ("Flash", "Strobe"), whether the
 // colours alternate ("Alt") and which colours play (letters R, G, B, C, M, Y, W, A). Every scene
 // is made of group wizard settings only, plus its name, a button picture and a button colour.
@@ -20,7 +20,9 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class TDevices;
+class TExtraFunction;
 class TExtraFunctionController;
+struct TExtraFunctionContext;
 class TState;
 class TStates;
 
@@ -69,15 +71,35 @@ std::unique_ptr<TState> PrepareTemplateScene(const TStates &scenes, const TDevic
 void GenerateTemplateScenes(TStates &scenes, const TDevices &devices,
                             const std::array<int, GENERATE_SCENE_LISTS> &pages);
 
+// The template extra functions: page 0 positions 0..3 (F1..F4) and 7..11 (F8..F12) of the main
+// window's keys; F5..F7 are left as they are.
+inline constexpr int TEMPLATE_EXTRA_FUNCTION_COUNT = 9;
+extern const std::array<int, TEMPLATE_EXTRA_FUNCTION_COUNT> TEMPLATE_EXTRA_FUNCTION_POSITIONS;
+
+// One template function (position is one of the positions above), made on the keys' context
+// apart from their controller: "Fixed Pos 1"/"Fixed Pos 2" move every wizard group's pan/tilt to
+// the named position, "Strobo Wiz slow"/"fast" strobe every wizard group's dimmers, "Gobo Rot",
+// "Prisma", "Prisma Rot" and "Focus" put 200 on their channel type, "Fog" runs the fog machines.
+std::unique_ptr<TExtraFunction> PrepareTemplateExtraFunction(const TExtraFunctionContext &context, int position);
+// Whether one of the template positions holds a function already.
+bool TemplateExtraFunctionsInUse(const TExtraFunctionController &keys);
+// Puts the nine template functions in place: made beside the output, handed over in one change
+// the output cycle sees whole.
+void GenerateTemplateExtraFunctions(TExtraFunctionController &keys);
+
 class TfrmGenerateTemplateScenes : public QDialog {
   Q_OBJECT
 public:
-  TfrmGenerateTemplateScenes(TStates &scenes, const TDevices &devices, QWidget *parent = nullptr);
+  // keys: the main window's extra functions F1..F12 (null: the box stays disabled).
+  TfrmGenerateTemplateScenes(TStates &scenes, const TDevices &devices, TExtraFunctionController *keys,
+                             QWidget *parent = nullptr);
 
-  // Runs the dialog modally; true when it closed with OK and the chosen pages were generated.
-  static bool Generate(TStates &scenes, const TDevices &devices, QWidget *parent = nullptr);
+  // Runs the dialog modally; true when it closed with OK and what was chosen was generated.
+  static bool Generate(TStates &scenes, const TDevices &devices, TExtraFunctionController *keys,
+                       QWidget *parent = nullptr);
 
   QComboBox &PageList(int list) const { return *cbPage[static_cast<size_t>(list)]; }
+  QCheckBox &ExtraFunctionBox() const { return *ckExtraFunction; }
   QPushButton &OkButton() const { return *btOk; }
   // The target page of a list (-1: not generated).
   int ChosenPage(int list) const;
@@ -88,6 +110,7 @@ private:
 
   TStates &FScenes;
   const TDevices &FDevices;
+  TExtraFunctionController *FExtraFunctionController;
   std::array<QComboBox *, GENERATE_SCENE_LISTS> cbPage{};
   QCheckBox *ckExtraFunction = nullptr;
   TsBitBtn *btOk = nullptr;

@@ -12,6 +12,9 @@
 #include <QRadioButton>
 #include "ui/sRadioButton.h"
 #include "ui/sBitBtn.h"
+#include "ui/TextOr.h"
+#include "ui/language.h"
+#include "ui/language1.h"
 
 namespace {
 bool inRange(int key) { return key >= FREE_FORM_KEY_FIRST && key <= FREE_FORM_KEY_LAST; }
@@ -83,10 +86,10 @@ void TFreeFormKeyboardManager::getXML(TXMLNode node) const {
 
 TfrmFreeFormKeyboard::TfrmFreeFormKeyboard(QWidget *owner) : QDialog(owner) {
   RegisterDialogRoutines(this);
-  setWindowTitle(QStringLiteral("Keyboard activation"));
+  setWindowTitle(TextOr(lKeyboardFreeFormCaption, "Keyboard activation"));
   setFixedSize(525, 646);
   auto *group = new QButtonGroup(this);
-  rbNone = new TsRadioButton(QStringLiteral("None"), this);
+  rbNone = new TsRadioButton(TextOr(lNone, "None"), this);
   rbNone->setObjectName(QStringLiteral("rbNone"));
   rbNone->setGeometry(16, 12, 480, 20);
   group->addButton(rbNone);

@@ -6,35 +6,32 @@
 #include <string>
 
 namespace {
-[[noreturn]] void badAttribute(TXMLNode node, const char *name, const char *what) {
-  throw EConvertError(QStringLiteral("\"%1\": %2 attribute \"%3\" (%4)")
-                          .arg(NodeName(node), QLatin1String(what), QLatin1String(name),
-                               getAttributeString(node, name, QString()))
-                          .toStdString());
+[[noreturn]] void missingAttribute(TXMLNode node, const char *name) {
+  throw EMissingAttributeError(NodeName(node), QLatin1String(name));
 }
 }  // namespace
 
 QString FreeFormRequiredString(TXMLNode node, const char *name) {
   if (!hasAttribute(node, name))
-    badAttribute(node, name, "missing");
+    missingAttribute(node, name);
   return getAttributeString(node, name, QString());
 }
 
 int32_t FreeFormRequiredInt(TXMLNode node, const char *name) {
   if (!hasAttribute(node, name))
-    badAttribute(node, name, "missing");
+    missingAttribute(node, name);
   int32_t value = 0;
   if (!TryAttributeInteger(node.attribute(name), value))
-    badAttribute(node, name, "invalid");
+    ThrowBadAttributeValue(node.attribute(name), vkInteger);
   return value;
 }
 
 int64_t FreeFormRequiredInt64(TXMLNode node, const char *name) {
   if (!hasAttribute(node, name))
-    badAttribute(node, name, "missing");
+    missingAttribute(node, name);
   int64_t value = 0;
   if (!TryStrToInt64(getAttributeString(node, name, QString()), value))
-    badAttribute(node, name, "invalid");
+    ThrowBadAttributeValue(node.attribute(name), vkInteger);
   return value;
 }
 

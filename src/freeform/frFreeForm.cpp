@@ -765,7 +765,9 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
   }
   if (testWizardNames)
     mapWizardGroups(pXMLNode.child("wizardGroupNames"));
-  FExtraFunctionController->ReleaseAll();
+  // A loaded panel starts released, and every control then shows what is sent: a fader stored
+  // at a level whose function no longer runs goes back to its lowest.
+  ReleaseAll();
   verifyAndClearExtraFunctions();
   FArea->resize(std::max(FEditWidth, 1), std::max(FEditHeight, 1));
   pnlMain->show();

@@ -5,6 +5,9 @@
 #include "freeform/frFreeForm.h"
 #include "model/DMXPublic.h"
 #include "ui/DialogRoutines.h"
+#include "ui/TextOr.h"
+#include "ui/language.h"
+#include "ui/language1.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,15 +23,15 @@ std::function<int(TfrmFreeFormSetup &)> TfrmFreeFormSetup::RunModal;
 TfrmFreeFormSetup::TfrmFreeFormSetup(QWidget *owner) : QDialog(owner) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmFreeFormSetup"));
-  setWindowTitle(QStringLiteral("Custom windows"));
+  setWindowTitle(TextOr(lFreeFormSetup, "Custom windows"));
   auto *layout = new QVBoxLayout(this);
   auto *grid = new QGridLayout;
   layout->addLayout(grid);
   grid->addWidget(new QLabel(QStringLiteral("#"), this), 0, 0);
-  auto *lbActive = new QLabel(QStringLiteral("Active"), this);
+  auto *lbActive = new QLabel(TextOr(lFreeFormSetupActive, "Active"), this);
   lbActive->setObjectName(QStringLiteral("lbActive"));
   grid->addWidget(lbActive, 0, 1);
-  auto *lbName = new QLabel(QStringLiteral("Window name"), this);
+  auto *lbName = new QLabel(TextOr(lFreeFormSetupName, "Window name"), this);
   lbName->setObjectName(QStringLiteral("lbName"));
   grid->addWidget(lbName, 0, 2);
   grid->addWidget(new QLabel(QStringLiteral("Kiosk"), this), 0, 3);
@@ -47,19 +50,18 @@ TfrmFreeFormSetup::TfrmFreeFormSetup(QWidget *owner) : QDialog(owner) {
     connect(ck[n], &QCheckBox::clicked, this, [this, n] { ActiveClicked(n); });
   }
   attachKiosk(true);
-  auto *lbKiosk = new QLabel(
-      QStringLiteral("\"Kiosk\": when opening the show, the Custom window will be maximized and the editing buttons "
-                     "will be hidden."),
-      this);
+  auto *lbKiosk = new QLabel(TextOr(lFreeFormKiosk, "\"Kiosk\": when opening the show, the Custom window will be "
+                                                    "maximized and the editing buttons will be hidden."),
+                             this);
   lbKiosk->setObjectName(QStringLiteral("lbKiosk"));
   lbKiosk->setWordWrap(true);
   layout->addWidget(lbKiosk);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  btOk = new TsBitBtn(QStringLiteral("&OK"), this);
+  btOk = new TsBitBtn(TextOr(lOk, "&OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
-  btCancel = new TsBitBtn(QStringLiteral("&Cancel"), this);
+  btCancel = new TsBitBtn(TextOr(lCancel, "&Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   buttons->addWidget(btOk);
   buttons->addWidget(btCancel);

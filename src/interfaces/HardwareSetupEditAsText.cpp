@@ -7,6 +7,8 @@
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
 
+#include <vector>
+
 namespace {
 constexpr int32_t kInvalidNumber = 9999;
 
@@ -19,6 +21,13 @@ int32_t LineNumber(const QString &token) {
 
 QString JoinNotes(const QStringList &tokens, int from) {
   return clear(TrimText(tokens.mid(from).join(u' ')));
+}
+
+// Whether two valid lines name the same interface (type, addresses, universes and notes).
+bool interfaceLinesEqual(const TInterfaceLine &a, const TInterfaceLine &b) {
+  return a.Valid && b.Valid && a.InterfaceType == b.InterfaceType && a.BindIP == b.BindIP &&
+         a.Destination == b.Destination && a.Universe == b.Universe && a.UniverseArtNet == b.UniverseArtNet &&
+         a.Notes == b.Notes;
 }
 }  // namespace
 
@@ -77,6 +86,25 @@ QList<int> InvalidLines(const QString &text) {
 bool Verify(const QString &text) { return InvalidLines(text).isEmpty(); }
 
 void TextToInterfaces(const QString &text, TInterfacesInfo &list) {
+  // Half speed is not in the text: an entry whose line reads back unchanged keeps its own, each
+  // entry matching one line at most; new and changed lines give outputs at full speed.
+  struct TKept {
+    TInterfaceLine Line;
+    bool HalfSpeed;
+    bool Taken = false;
+  };
+  std::vector<TKept> kept;
+  kept.reserve(static_cast<size_t>(list.Count()));
+  for (const auto &entry : list.Interfaces)
+    kept.push_back({ProcessLine(entry->AsTextForEdit()), entry->HalfSpeed()});
+  const auto halfSpeed = [&kept](const TInterfaceLine &l) {
+    for (TKept &k : kept)
+      if (!k.Taken && interfaceLinesEqual(k.Line, l)) {
+        k.Taken = true;
+        return k.HalfSpeed;
+      }
+    return false;
+  };
   list.RemoveAll();
   for (const QString &line : TextLines(text)) {
     if (TrimText(line).isEmpty())
@@ -85,11 +113,11 @@ void TextToInterfaces(const QString &text, TInterfacesInfo &list) {
     if (!l.Valid)
       continue;
     if (l.InterfaceType == INTERFACE_TYPE_ART_NET_SERVER)
-      list.AddArtNetServerWithUniverseAndArtNetUniverse(l.BindIP, l.Destination, l.UniverseArtNet, l.Universe, false,
-                                                        l.Notes);
+      list.AddArtNetServerWithUniverseAndArtNetUniverse(l.BindIP, l.Destination, l.UniverseArtNet, l.Universe,
+                                                        halfSpeed(l), l.Notes);
     else if (l.InterfaceType == INTERFACE_TYPE_KINET_SERVER)
-      list.AddKiNETServerWithUniverseAndArtNetUniverse(l.BindIP, l.Destination, l.UniverseArtNet, l.Universe, false,
-                                                       l.Notes);
+      list.AddKiNETServerWithUniverseAndArtNetUniverse(l.BindIP, l.Destination, l.UniverseArtNet, l.Universe,
+                                                       halfSpeed(l), l.Notes);
     else
       list.AddArtNetNodeWithUniverseArtNetUniverse(l.BindIP, l.UniverseArtNet, l.Universe, l.Notes);
   }

@@ -31,5 +31,6 @@ QStringList TextLines(const QString &text);
 bool Verify(const QString &text);
 // Indexes (from 0) of the lines that are not blank and not valid (drawn white on red).
 QList<int> InvalidLines(const QString &text);
-// Empties the list and adds one entry per valid line, outputs at full speed.
+// Empties the list and adds one entry per valid line. Half speed is not written in the text: an
+// output whose line reads back unchanged keeps its own, new and changed lines are at full speed.
 void TextToInterfaces(const QString &text, TInterfacesInfo &list);

@@ -6,11 +6,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/ArtPollSearch.h"
@@ -25,6 +28,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
+#include "ui/ScreenGeometry.h"
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -244,6 +248,10 @@ void TfrmHardwareSetup::SetUp(TInterfacesInfo &list) {
 void TfrmHardwareSetup::ckAdvancedClick() {
   pnlAdvanced->setVisible(ckAdvanced->isChecked());
   pnlSimple->setVisible(ckSimple->isChecked());
+  if (isVisible() && layout()) {
+    layout()->activate();
+    widenToColumns();
+  }
 }
 
 void TfrmHardwareSetup::RefreshList() {
@@ -277,9 +285,25 @@ void TfrmHardwareSetup::RefreshList() {
 
 void TfrmHardwareSetup::FitColumns() {
   // Every column as wide as its widest text (its caption included), so that no type text,
-  // address or note is cut; the list scrolls sideways when they do not all fit.
+  // address or note is cut; the window widens, as far as its monitor's work area allows, until
+  // every column shows side by side. Only beyond that does the list scroll sideways.
   for (int c = 0; c < lstInterfaces->columnCount(); ++c)
     lstInterfaces->resizeColumnToContents(c);
+  if (isVisible())
+    widenToColumns();
+}
+
+void TfrmHardwareSetup::widenToColumns() {
+  if (!lstInterfaces->isVisibleTo(this))
+    return;
+  const int missing = lstInterfaces->header()->length() - lstInterfaces->viewport()->width();
+  if (missing <= 0)
+    return;
+  int wanted = width() + missing;
+  if (const QRect area = WorkAreaOf(this); !area.isEmpty())
+    wanted = std::min(wanted, area.width() - (frameGeometry().width() - width()));
+  if (wanted > width())
+    resize(wanted, height());
 }
 
 QString TfrmHardwareSetup::AlertText(const TInterfacesInfo &list) {
@@ -518,4 +542,5 @@ bool TfrmHardwareSetup::eventFilter(QObject *watched, QEvent *event) {
 void TfrmHardwareSetup::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   RefreshAlerts();
+  widenToColumns();
 }

@@ -109,6 +109,8 @@ protected:
 private:
   void AddServers(bool kinet);
   void FitColumns();
+  // Widens the window, within its monitor's work area, until every column of the list shows.
+  void widenToColumns();
   void SelectedEntryChanged();
 
   bool FFilling = false;

@@ -19,7 +19,8 @@ public:
   explicit TfrmHardwareSetupEditAsText(QWidget *parent = nullptr);
 
   // Fills the editor from the list and shows the window modally; with OK the list is replaced
-  // from the text (outputs at full speed), with Cancel it stays as it was. True with OK.
+  // from the text (an output whose line reads back unchanged keeps its half speed, the others go
+  // at full speed), with Cancel it stays as it was. True with OK.
   bool Edit(TInterfacesInfo &list);
   // Fills the editor with one line per entry and runs the check.
   void InterfacesToText(const TInterfacesInfo &list);

@@ -73,16 +73,17 @@ void TMainLedHandOver::Poll() {
 
 void TMainLedHandOver::roomWait(bool waiting) {
   if (!waiting) {
-    // Told while it held; taken back now, unless another notice stands in its place.
-    if (!FRoomWaitTold.isEmpty() && FMain.MessageLineText() == FRoomWaitTold)
-      FMain.ShowMessageLine(QString());
-    FRoomWaitTold.clear();
+    // Told while it held; taken back now.
+    if (FRoomWaitTold)
+      FMain.WithdrawNotice(QLatin1String(TfrmMain::NOTICE_LED_STEP_WAITS));
+    FRoomWaitTold = false;
     return;
   }
-  if (!FRoomWaitTold.isEmpty())
+  if (FRoomWaitTold)
     return;
   const TLedEffectBudget &budget = TLedEffectBudget::Instance();
   const QString area = QStringLiteral("%1 x %2").arg(budget.EngineWidth()).arg(budget.EngineHeight());
-  FRoomWaitTold = QString(lLedStepWaitsForRoom).arg(QString::number(budget.Bound().Bytes >> 20), area);
-  FMain.ShowMessageLine(FRoomWaitTold);
+  FRoomWaitTold = true;
+  FMain.ShowNotice(QLatin1String(TfrmMain::NOTICE_LED_STEP_WAITS),
+                   QString(lLedStepWaitsForRoom).arg(QString::number(budget.Bound().Bytes >> 20), area));
 }

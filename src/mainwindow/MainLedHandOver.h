@@ -44,6 +44,6 @@ private:
   void paused(const std::function<void()> &change);
 
   TfrmMain &FMain;
-  // The notice of steps that do not fit beside each other, while it stands.
-  QString FRoomWaitTold;
+  // The notice of steps that do not fit beside each other stands.
+  bool FRoomWaitTold = false;
 };

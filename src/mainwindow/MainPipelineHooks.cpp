@@ -142,7 +142,10 @@ void TMainPipelineHooks::FinishLEDGenerator() {
   TLedRenderPool &pool = TLedRenderPool::Instance();
   const TLedRenderPool::TAwait result = pool.Await(FGeneratorJob);
   FMapKept = result == TLedRenderPool::awKept && FKeptMaster.HasPixels();
-  pool.Collected(FGeneratorJob, result);
+  // An LED panel without an effect draws nothing: its render is no LED work for the LED picture
+  // rate (only the renders that draw something can fall behind in what the operator sees).
+  if (const TSuperFastEffectController *engine = FMain.SuperFastEffectController.get(); engine && engine->DrawsEffects())
+    pool.Collected(FGeneratorJob, result);
   if (FColorHeld && !pool.Busy(FGeneratorJob)) {
     FColorHeld = false;
     if (FMain.SuperFastColorChanger)
@@ -175,14 +178,22 @@ bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput
   } else if (TSuperFastEffectController *engine = FMain.SuperFastEffectController.get()) {
     TSuperFastMixer &m = engine->Mixer();
     m.ProcessZTimer();
-    // A render still out: the master picture as it stood before that render began.
-    const bool kept = FMapKept && FKeptMaster.Width() == m.Width() && FKeptMaster.Height() == m.Height();
-    const TSuperFastImage *picture = kept ? &FKeptMaster : &m;
+    const TSuperFastImage *picture = MappedMasterPicture();
     mapFrames(*frames, frames->BeginMapping(&ext, &master, picture, m.RChannel(), m.GChannel(), m.BChannel(),
                                             m.AChannel(), m.WChannel(), m.CurrentZX(), m.CurrentZY(),
                                             m.CurrentZRotate(), &GlobalChannelFadePriority));
   }
   return false;
+}
+
+const TSuperFastImage *TMainPipelineHooks::MappedMasterPicture() const {
+  TSuperFastEffectController *engine = FMain.SuperFastEffectController.get();
+  if (!engine)
+    return nullptr;
+  const TSuperFastMixer &m = engine->Mixer();
+  // A render still out: the master picture as it stood before that render began.
+  const bool kept = FMapKept && FKeptMaster.Width() == m.Width() && FKeptMaster.Height() == m.Height();
+  return kept ? &FKeptMaster : &m;
 }
 
 void TMainPipelineHooks::mapFrames(TLedFrames &frames, const TLedFrames::TMapping &mapping) {

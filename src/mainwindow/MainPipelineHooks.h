@@ -80,6 +80,10 @@ public:
   // output with its colour enables and depth switches, with the master buffer's LED-panel
   // colours and wizard marks; the mapping is then merged back into the master.
   bool ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) override;
+  // The master picture the frames map in this cycle (once the render was collected): the
+  // mixer's, or the copy kept before a render that is still out. The wizards that take the
+  // panel's picture map the same (WizardMappedMasterPicture).
+  const TSuperFastImage *MappedMasterPicture() const;
   // The render's helper takes the job when the render runs beside the cycle.
   bool StartBeside(void (*job)(void *), void *context) override;
   void JoinBeside() override { FRenderWorker.Join(); }

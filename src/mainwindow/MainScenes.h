@@ -11,11 +11,15 @@
 // User-interface thread only.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class TActionsList;
 class TState;
 class TfrmMain;
+
+// The scene menu's sub-menus of bindings: MIDI device 1, MIDI device 2, DMX input.
+inline constexpr std::array<const char *, 3> SCENE_BINDING_SUB_MENUS = {"mnu1MIDI", "mnu1MIDI2", "mnu1DMX"};
 
 // The Note On that announces a recalled scene: (page + 1) x (index + 1) - 1, only below 128
 // (a product, not page x 16 + index: controllers rely on it); -1 when none is sent.

@@ -1,11 +1,11 @@
 #include "mainwindow/frLanguage.h"
 #include "ui/DMXUtilsForms.h"
 #include "ui/DialogRoutines.h"
+#include "ui/language.h"
 #include "ui/sBitBtn.h"
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -21,8 +21,15 @@ TfrmLanguage::TfrmLanguage(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmLanguage"));
-  setWindowTitle(QStringLiteral("Language / Idioma"));
+  // The question reads the same in every language; it stands in the window as well as in its
+  // title, which a screen without window frames does not show.
+  const QString question = lLanguageWindow.isEmpty() ? QStringLiteral("Language / Idioma") : lLanguageWindow;
+  setWindowTitle(question);
   auto *layout = new QVBoxLayout(this);
+  lbQuestion = new QLabel(question, this);
+  lbQuestion->setObjectName(QStringLiteral("lbQuestion"));
+  lbQuestion->setAlignment(Qt::AlignCenter);
+  layout->addWidget(lbQuestion);
   auto *row = new QHBoxLayout;
   layout->addLayout(row);
   TsBitBtn **buttons[3] = {&btEnglish, &btPortugues, &btSpanish};
@@ -51,7 +58,7 @@ TfrmLanguage::TfrmLanguage(QWidget *parent)
     --FCount;
     if (FCount < 0) {
       tmrClose.stop();
-      FChosen = FAutomatic;
+      FChosen = AUTOMATIC_CHOICE;
       accept();
       return;
     }
@@ -72,7 +79,7 @@ void TfrmLanguage::showCountdown() {
   const int left = FCount + 1;
   for (const TLanguageChoice &c : kChoices) {
     const QString caption = QString::fromUtf8(c.caption);
-    if (FAutomatic != QLatin1String(c.code)) {
+    if (AUTOMATIC_CHOICE != QLatin1String(c.code)) {
       button(QLatin1String(c.code))->setText(caption);
       continue;
     }
@@ -85,12 +92,11 @@ void TfrmLanguage::showCountdown() {
   PutAccelInForm(this);
 }
 
-QString TfrmLanguage::SetUp(bool autoClose, const QString &automatic, int countdown) {
+QString TfrmLanguage::SetUp(bool autoClose, int countdown) {
   FChosen.clear();
-  FAutomatic = automatic;
   FCount = countdown;
   if (autoClose) {
-    if (QPushButton *b = button(automatic))
+    if (QPushButton *b = button(AUTOMATIC_CHOICE))
       b->setFocus();
     showCountdown();
     tmrClose.start();
@@ -98,18 +104,4 @@ QString TfrmLanguage::SetUp(bool autoClose, const QString &automatic, int countd
   exec();
   tmrClose.stop();
   return FChosen;
-}
-
-QString TfrmLanguage::AutomaticChoice(const QLocale &system) {
-  switch (system.language()) {
-  case QLocale::English:
-  case QLocale::C:
-    return QStringLiteral("en");
-  case QLocale::Portuguese:
-    return QStringLiteral("br");
-  case QLocale::Spanish:
-    return QStringLiteral("sp");
-  default:
-    return QStringLiteral("br");
-  }
 }

@@ -97,6 +97,7 @@
 #include "ledfx/panel/frameSuperLED.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "ledfx/engine/WizardEffectContainer.h"
+#include "ledfx/engine/WizardLedFrames.h"
 #include "model/DMXPublic.h"
 #include "model/PublishedOutput.h"
 #include "model/ChannelFadePriority.h"
@@ -180,7 +181,6 @@
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScreen>
@@ -447,6 +447,11 @@ void TfrmMain::FormCreate() {
     matrix.AwaitExtBuffer = [this] {
       if (FPipelineHooks)
         FPipelineHooks->AwaitRenderPrelude();
+    };
+    // Wizards that take the panel's picture map what the pixel mapping maps: never the mixer a
+    // render still out is drawing in.
+    WizardMappedMasterPicture() = [this]() -> const TSuperFastImage * {
+      return FPipelineHooks ? FPipelineHooks->MappedMasterPicture() : nullptr;
     };
     WizardController = std::make_unique<TWizardController>(wizardRefs);
   }
@@ -1129,7 +1134,7 @@ void TfrmMain::pConfigLanguage(bool autoClose) {
   } else {
     TfrmLanguage dialog(this);
     qCInfo(lcProgram) << "language question open";
-    chosen = dialog.SetUp(autoClose, TfrmLanguage::AutomaticChoice(QLocale()), Options.LanguageCountdown);
+    chosen = dialog.SetUp(autoClose, Options.LanguageCountdown);
   }
   // Closed without a choice, the language stays as it is: from the menu nothing changes and
   // nothing is written; at the first start the language in force (English when none) is stored,

@@ -551,9 +551,25 @@ public:
   // (several times a second; nothing while a batch or a resize runs).
   void OfferLedRoom();
   // Shows a text in the main window's message line (the whole text in its tooltip) and the log.
+  // The line keeps it beside the other notices; an empty text blanks the line.
   void ShowMessageLine(const QString &text);
-  // The message line's whole text.
+  // The message line's newest notice, whole.
   QString MessageLineText() const;
+  // What the message line told, oldest first (the last MESSAGE_LINE_KEPT texts): a later notice
+  // takes the line's place, not the record's.
+  static constexpr int MESSAGE_LINE_KEPT = 32;
+  const QStringList &MessageLineTold() const { return FMessageLineTold; }
+  // A notice of the message line under a key (MessageLine.h), and the log: it takes the place of
+  // the key's last one and stays, reachable in the line's list, until WithdrawNotice takes it
+  // back (what it said no longer holds).
+  void ShowNotice(const QString &key, const QString &text);
+  void WithdrawNotice(const QString &key);
+  // Every notice the line keeps, newest first, whole.
+  QStringList MessageLineNotices() const;
+  // The keys of the notices the desk takes back itself.
+  static constexpr const char *NOTICE_LED_LEFT_OUT = "ledEffectsLeftOut";
+  static constexpr const char *NOTICE_LED_BEHIND = "ledPicturesBehind";
+  static constexpr const char *NOTICE_LED_STEP_WAITS = "ledStepWaitsForRoom";
   // The scene-list window's faders read and write the manual edit buffer: channels 1..24,576;
   // any other reads 0 and is not written.
   void OnSceneListGetChannelValue(int32_t channel, uint8_t &value);
@@ -733,12 +749,17 @@ public:
   void mnuReconectInterfacesClick();
   // Lays out the right-hand status group of the bar: hidden panels take no room.
   void RefreshInterfacesPanel();
-  // Once a second: the load display and the blinking interface and time-code panels.
+  // Once a second: the load display and the blinking interface and time-code panels; the message
+  // line's notices of the LED work (taken back once they no longer hold); the LED memory that
+  // no effect holds any more is given back.
   void tmrRefreshDataTimer();
   void btReleaseClick();
   void btSchedulerClick();
   // The bar's panels (owned by the bar).
   TMessageLine *pnlMessageLine = nullptr;
+  QStringList FMessageLineTold;
+  // Keeps a told text in the record and writes it to the log on one line.
+  void recordMessageLine(const QString &text);
   // The keys of the holders last told left out (TellLedEffectsLeftOut).
   QStringList FLedLeftOutTold;
   QTimer *tmrLedRoom = nullptr;
@@ -834,6 +855,9 @@ private:
   void freeObjects();
   bool waitForSendingTick();
   void setDefaultTitle();
+  // The message line's notices of what does not run and why: effects left out (taken back once
+  // none is), script effects stopped by a limit, GIF files refused.
+  void refreshLedNotices();
   // Hands a key of a tool window to this window's keyboard commands; false: the tool window's
   // focused control still gets it.
   bool forwardKey(QKeyEvent *event);

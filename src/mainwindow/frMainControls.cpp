@@ -5,8 +5,10 @@
 
 #include "engine/frSubDimmers.h"
 #include "interfaces/frDMXSignal.h"
+#include "bindings/SceneLearnMenu.h"
 #include "bindings/frPlayback.h"
 
+#include "mainwindow/MainScenes.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "ui/ScreenDPI.h"
 #include "ui/ToolBarFit.h"
@@ -405,15 +407,18 @@ void TfrmMain::CreateControls() {
   auto *pnlPages = addControl<QWidget>(central, sceneRow, "pnlPages");
   pnlPages->setFixedWidth(48);
   auto *menuScenes = addMenu(this, "popUpState");
+  addMenuItems(this, menuScenes, {"mnuSaveState"});
+  menuScenes->addSeparator();
   addMenuItems(this, menuScenes,
-             {"mnuSaveState", "mnuClearState", "mnuClear", "mnuMoveToOtherPosition", "mnuMoveToOtherPage",
-              "mnuCleanAllPage",
-              "mnuApplyWizard", "mnuAddToCues", "mnuAddScene", "mnuReplaceScene", "mnuMIDIScene",
-              "mnuMIDIScene2", "mnuDMXScene", "mnuMIDIRemoveScene", "mnuMIDIRemoveSceneButton",
-              "mnuMIDIRemoveScene2", "mnuMIDIRemoveSceneButton2", "mnuMIDIFeedbackRemoveSceneButton",
-              "mnuMIDIFeedbackRemoveSceneButton2", "mnuDMXRemoveScene", "mnuDMXRemoveSceneButton",
-              "mnuMIDISceneButton", "mnuMIDISceneButton2", "mnuMIDIFeedbackSceneButton",
-              "mnuMIDIFeedbackSceneButton2", "mnuDMXSceneButton"});
+               {"mnuMoveToOtherPosition", "mnuMoveToOtherPage", "mnuClear", "mnuClearState", "mnuCleanAllPage"});
+  menuScenes->addSeparator();
+  // The bindings of the scene and of its button, one sub-menu per input device, so that an entry
+  // says which device it binds or frees.
+  TSceneLearnMenu::BuildMenus(*menuScenes, SCENE_BINDING_SUB_MENUS);
+  menuScenes->addSeparator();
+  addMenuItems(this, menuScenes, {"mnuApplyWizard"});
+  menuScenes->addSeparator();
+  addMenuItems(this, menuScenes, {"mnuAddToCues", "mnuAddScene", "mnuReplaceScene"});
   // The clear items stand in the menu itself: their heading would open nothing.
   findChild<QAction *>(QStringLiteral("mnuClear"))->setVisible(false);
   wScenes->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -425,9 +430,9 @@ void TfrmMain::CreateControls() {
              {"mnuEditExtraFunction", "mnuClearExtraFunction", "mnuClearExtraFunction1", "mnuCopy", "mnuPaste",
               "mnuSceneExtraFunctionAddSpecialPlayback", "mnuSceneExtraFunctionAddSpecialCues",
               "mnuSceneExtraFunctionAddSpecialCloudRemote", "mnuSceneExtraFunctionAddSpecialFreeForm",
-              "mnu1MIDI", "mnu1MIDI2", "mnu1DMX", "mnuMIDIExtraFunctionRemoveButton",
-              "mnuMIDIExtraFunctionRemoveButton2", "mnuDMXExtraFunctionRemoveButton",
-              "mnuMIDIExtraFunctionFeedbackRemoveButton", "mnuMIDIExtraFunctionFeedbackRemoveButton2"});
+              "mnuMIDIExtraFunctionRemoveButton", "mnuMIDIExtraFunctionRemoveButton2",
+              "mnuDMXExtraFunctionRemoveButton", "mnuMIDIExtraFunctionFeedbackRemoveButton",
+              "mnuMIDIExtraFunctionFeedbackRemoveButton2"});
   wExtra->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(wExtra, &QWidget::customContextMenuRequested, this,
           [wExtra, menuExtra](const QPoint &p) { menuExtra->popup(wExtra->mapToGlobal(p)); });

@@ -6,8 +6,8 @@
 #include "bindings/classAction.h"
 #include "bindings/classActionPopupMenu.h"
 #include "bindings/classMIDIFeedbackColorTable.h"
-#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
+#include "engine/ManualLevels.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
@@ -28,8 +28,11 @@ void TfrmMain::fillExtraFunctionEditorRefs() {
   ExtraFunctionEditorRefs.DeviceGroups = DeviceGroup.get();
   ExtraFunctionEditorRefs.Scenes = wStates.get();
   ExtraFunctionEditorRefs.SceneLists = SceneLists.get();
-  // The manual-values frame copies fixtures' current levels from the edit buffer.
-  ExtraFunctionEditorRefs.ProcessOutput = &POEditDMX;
+  // The manual-values frame copies fixtures' current levels from the edit buffer: as the output
+  // published them, with what a fader set since.
+  ExtraFunctionEditorRefs.EditLevels = [this](const std::vector<int32_t> &channels) {
+    return EditLevels(OutputCycle.get(), channels);
+  };
   // The script and live frames: the library, the master wizard's saved positions and group names.
   ExtraFunctionEditorRefs.Scripts = ExtraFunctionScripts.get();
   ExtraFunctionEditorRefs.WizardFixturePositions = WizardFixturePositionsList.get();

@@ -215,17 +215,17 @@ void TfrmMain::createExtraFunctionButtons() {
                    {"mnuEditExtraFunction", "mnuClearExtraFunction", "mnuClearExtraFunction1", "mnuCopy", "mnuPaste",
                     "mnuSceneExtraFunctionAddSpecialPlayback", "mnuSceneExtraFunctionAddSpecialCues",
                     "mnuSceneExtraFunctionAddSpecialCloudRemote", "mnuSceneExtraFunctionAddSpecialFreeForm",
-                    "mnu1MIDI", "mnu1MIDI2", "mnu1DMX", "mnuMIDIExtraFunctionRemoveButton",
-                    "mnuMIDIExtraFunctionRemoveButton2", "mnuDMXExtraFunctionRemoveButton",
-                    "mnuMIDIExtraFunctionFeedbackRemoveButton", "mnuMIDIExtraFunctionFeedbackRemoveButton2"});
+                    "mnuMIDIExtraFunctionRemoveButton", "mnuMIDIExtraFunctionRemoveButton2",
+                    "mnuDMXExtraFunctionRemoveButton", "mnuMIDIExtraFunctionFeedbackRemoveButton",
+                    "mnuMIDIExtraFunctionFeedbackRemoveButton2"});
   ui->Menu->clear();
   ui->Edit = newItem(*this, ui->Menu, "mnuEditExtraFunction");
   connect(ui->Edit, &QAction::triggered, this, [this] { mnuEditExtraFunctionClick(); });
   ui->Menu->addSeparator();
   static const char *const midiNames[2][5] = {
-      {"mnu1MIDI", "mnuMIDIExtraFunctionButton", "mnuMIDIExtraFunctionRemoveButton",
+      {"mnuExtraFunctionMIDI", "mnuMIDIExtraFunctionButton", "mnuMIDIExtraFunctionRemoveButton",
        "mnuMIDIExtraFunctionFeedbackButton", "mnuMIDIExtraFunctionFeedbackRemoveButton"},
-      {"mnu1MIDI2", "mnuMIDIExtraFunctionButton2", "mnuMIDIExtraFunctionRemoveButton2",
+      {"mnuExtraFunctionMIDI2", "mnuMIDIExtraFunctionButton2", "mnuMIDIExtraFunctionRemoveButton2",
        "mnuMIDIExtraFunctionFeedbackButton2", "mnuMIDIExtraFunctionFeedbackRemoveButton2"}};
   for (int d = 0; d < 2; ++d) {
     QMenu *sub = newSubMenu(*this, ui->Menu, midiNames[d][0]);
@@ -241,7 +241,8 @@ void TfrmMain::createExtraFunctionButtons() {
     connect(ui->Feedback[d], &QAction::triggered, this, [this, device] { extraFunctionBinding(device, 2); });
     connect(ui->RemoveFeedback[d], &QAction::triggered, this, [this, device] { extraFunctionBinding(device, 3); });
   }
-  ui->DMX = newSubMenu(*this, ui->Menu, "mnu1DMX");
+  // The scene menu's sub-menus carry the "mnu1..." names: these are named after the keys.
+  ui->DMX = newSubMenu(*this, ui->Menu, "mnuExtraFunctionDMX");
   ui->DMXLearn = newItem(*this, ui->DMX, "mnuDMXExtraFunctionButton");
   ui->DMXRemove = newItem(*this, ui->DMX, "mnuDMXExtraFunctionRemoveButton");
   connect(ui->DMXLearn, &QAction::triggered, this, [this] { extraFunctionBinding(0, 0); });

@@ -121,10 +121,12 @@ void TfrmMain::TellLedEffectsLeftOut() {
   const QStringList holders = LedEffectRoom::LeftOutHolders();
   const TLedEffectBudget &budget = TLedEffectBudget::Instance();
   const QString area = QStringLiteral("%1 x %2").arg(budget.EngineWidth()).arg(budget.EngineHeight());
-  // One pass over the text: a value never takes a later value's place.
-  ShowMessageLine(QString(lLedEffectsLeftOut)
-                      .arg(QString::number(budget.Bound().Bytes >> 20), area, holders.join(QStringLiteral("; ")),
-                           QString::number(budget.Admitted())));
+  // One pass over the text: a value never takes a later value's place. It holds until no effect
+  // is left out (tmrRefreshDataTimer).
+  ShowNotice(QLatin1String(NOTICE_LED_LEFT_OUT),
+             QString(lLedEffectsLeftOut)
+                 .arg(QString::number(budget.Bound().Bytes >> 20), area, holders.join(QStringLiteral("; ")),
+                      QString::number(budget.Admitted())));
 }
 
 void TfrmMain::OfferLedRoom() {
@@ -151,6 +153,13 @@ void TfrmMain::OfferLedRoom() {
 void TfrmMain::ShowMessageLine(const QString &text) {
   if (pnlMessageLine)
     pnlMessageLine->ShowText(text);
+  recordMessageLine(text);
+}
+
+void TfrmMain::recordMessageLine(const QString &text) {
+  FMessageLineTold.append(text);
+  if (FMessageLineTold.size() > MESSAGE_LINE_KEPT)
+    FMessageLineTold.removeFirst();
   // The log has the whole text on one line, its sentences apart.
   QString line = text;
   qCInfo(lcMain).noquote() << line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');

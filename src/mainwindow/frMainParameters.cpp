@@ -28,6 +28,7 @@
 #include "platform/WinColor.h"
 #include "bindings/classActionPopupMenu.h"
 #include "ui/ActionPopupMenu.h"
+#include "ui/ControlsMath.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -42,6 +43,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -714,8 +716,16 @@ void TfrmMain::pnlButtonsParameterResize() {
   auto *function = child<QAbstractButton>(this, "btFunction");
   auto *description = child<QAbstractButton>(this, "btDescription");
   const int rowHeight = ScaleToScreen(32);
+  // What a button's caption (or picture) needs, measured from the text itself.
+  const auto needs = [](QAbstractButton *b) {
+    // A button that shows only its picture draws no caption.
+    const auto *tool = qobject_cast<QToolButton *>(b);
+    const bool pictureOnly = tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull();
+    const int text = pictureOnly ? 0 : b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&'));
+    const int picture = b->icon().isNull() ? 0 : b->iconSize().width() + ScaleToScreen(4);
+    return std::max(text + picture + ScaleToScreen(12), ScaleToScreen(24));
+  };
   // The two views share the first row, or take a row each when a caption needs more than half.
-  const auto needs = [](QAbstractButton *b) { return b->sizeHint().width(); };
   const int viewRows = std::max(needs(function), needs(description)) > W / 2 - ScaleToScreen(2) ? 2 : 1;
   if (viewRows == 1) {
     function->setGeometry(0, 0, W / 2, rowHeight);
@@ -724,36 +734,30 @@ void TfrmMain::pnlButtonsParameterResize() {
     function->setGeometry(0, 0, W, rowHeight);
     description->setGeometry(0, rowHeight, W, rowHeight);
   }
-  // The category buttons and the fine button take an eighth of the width each, or what their
-  // caption needs when that is more; a row that is full continues below, so no caption is cut.
-  const int w = W / 8;
-  auto *fine = child<QAbstractButton>(this, "btParameterFine");
-  int left = 0;
-  int top = viewRows * rowHeight;
-  auto StackButton = [&](QAbstractButton *button, int gap, int width) {
-    if (left > 0 && left + gap + width > W) {
-      left = 0;
-      top += rowHeight;
-    } else {
-      left += gap;
-    }
-    button->setGeometry(left, top, width, rowHeight);
-    left += width;
-  };
+  // The category buttons and the fine button share rows: a button goes below only when its
+  // caption does not fit beside the ones before it, so no caption is cut and no row is spent
+  // where the captions fit.
+  static const QString *const captions[] = {&lAll, &lccDimmer, &lccColor, &lccPT, &lccGobo, &lccBeamFX, &lccControl};
+  std::vector<QAbstractButton *> buttons;
   for (int i = 0; i < 7; ++i) {
     auto *button = child<QAbstractButton>(this, kCategoryButtons[i]);
-    static const QString *const captions[] = {&lAll, &lccDimmer, &lccColor, &lccPT, &lccGobo, &lccBeamFX, &lccControl};
     button->setText(*captions[i]);
-    const int needed = button->sizeHint().width();
-    StackButton(button, i == 0 ? 0 : i == 1 ? ScaleToScreen(2) : ScaleToScreen(4),
-                std::max(i == 0 ? W - 7 * w : w - ScaleToScreen(4), needed));
     if (i > 0)
       button->setStyleSheet(QStringLiteral("border-bottom: 3px solid %1;")
                                 .arg(ColorToQColor(GlobalChannelCatColors[static_cast<size_t>(i)]).name()));
+    buttons.push_back(button);
   }
-  StackButton(fine, ScaleToScreen(2), std::max(w, fine->sizeHint().width()));
+  buttons.push_back(child<QAbstractButton>(this, "btParameterFine"));
+  std::vector<int> widths;
+  for (QAbstractButton *b : buttons)
+    widths.push_back(needs(b));
+  const std::vector<TRowPlace> places = WrappedButtonRow(widths, W, ScaleToScreen(3));
+  const int top = viewRows * rowHeight;
+  for (size_t i = 0; i < buttons.size(); ++i)
+    buttons[i]->setGeometry(places[i].Left, top + places[i].Row * rowHeight, places[i].Width, rowHeight);
+  const int categoryRows = places.empty() ? 0 : places.back().Row + 1;
   // The bar grows by the rows its buttons took; the description view shows the views' rows only.
-  const int height = FFunctionView ? top + rowHeight : viewRows * rowHeight;
+  const int height = FFunctionView ? top + categoryRows * rowHeight : viewRows * rowHeight;
   if (pnlButtonsParameter->height() != height) {
     pnlButtonsParameter->resize(W, height);
     pnlParametersResize();

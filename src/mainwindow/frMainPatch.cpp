@@ -303,6 +303,9 @@ void TfrmMain::btShowConfigClick() {
   if (WizardArea && WizardArea->Panel())
     WizardArea->Panel()->RefreshUI();
   RefreshMasterDimmerPanel();
+  // The pad column shows its "Wizard" button once the patch has a wizard group, and hides it
+  // when the last one went.
+  pnlPadLeftResize();
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);
   step("rebuild parameter faders");

@@ -197,14 +197,21 @@ void TfrmMain::popUpStatePopup() {
   if (!AddSceneToCues)
     if (QAction *a = item("mnuAddToCues"))
       a->setEnabled(false);
-  // The binding items: the scene's own bindings, and the button's code on either layer of the
-  // MIDI shift (DMX bindings have no shift).
+  // The binding items, one sub-menu per device: the scene's own bindings, and the button's code
+  // on either layer of the MIDI shift (DMX bindings have no shift).
+  if (auto *menu = findChild<QMenu *>(QStringLiteral("popUpState"), Qt::FindDirectChildrenOnly))
+    TSceneLearnMenu::RefreshTexts(*menu, SCENE_BINDING_SUB_MENUS);
   if (FSceneLearnMenu)
     FSceneLearnMenu->Refresh();
 }
 
 void TfrmMain::connectSceneBindingItems() {
-  FSceneLearnMenu = std::make_unique<TSceneLearnMenu>(*this, *wpMIDIActionsList1, *wpMIDIActionsList2,
+  // The items are looked up in the scene menu itself: the playback window, a child of this
+  // window, holds items of the same names.
+  auto *menu = findChild<QMenu *>(QStringLiteral("popUpState"), Qt::FindDirectChildrenOnly);
+  if (!menu)
+    return;
+  FSceneLearnMenu = std::make_unique<TSceneLearnMenu>(*menu, *wpMIDIActionsList1, *wpMIDIActionsList2,
                                                       *wpDMXActionsList, amdSceneMainMIDI, amdSceneMainDMX);
   // The scene of the menu is on the browsed page, where the right-click was.
   FSceneLearnMenu->SetTarget([this] {

@@ -568,16 +568,22 @@ void TfrmMain::mnuInvertOutput(int item) {
   const int fine = FineChannelTypeOf(axis);
   if (!TextsLinks.Selector)
     return;
-  for (const TDevice *d : TextsLinks.Selector->SelectedDevices()) {
-    if (!d)
-      continue;
-    for (const int type : {axis, fine}) {
-      // The checked channel: a fixture without the axis or patched beyond the output is skipped.
-      const int32_t ch = DeviceParameterChannel(*d, type);
-      if (ch == 0)
+  {
+    // Every cycle reads the limits: they change between two.
+    std::optional<TEnginePause> pause;
+    if (OutputCycle)
+      pause.emplace(*OutputCycle);
+    for (const TDevice *d : TextsLinks.Selector->SelectedDevices()) {
+      if (!d)
         continue;
-      channelMinTable.channels[size_t(ch)] = inverted ? 255 : 0;
-      channelMaxTable.channels[size_t(ch)] = inverted ? 0 : 255;
+      for (const int type : {axis, fine}) {
+        // The checked channel: a fixture without the axis or patched beyond the output is skipped.
+        const int32_t ch = DeviceParameterChannel(*d, type);
+        if (ch == 0)
+          continue;
+        channelMinTable.channels[size_t(ch)] = inverted ? 255 : 0;
+        channelMaxTable.channels[size_t(ch)] = inverted ? 0 : 255;
+      }
     }
   }
   RecalculateMoveheadGotoPosition();

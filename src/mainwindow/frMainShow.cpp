@@ -3,6 +3,7 @@
 // start from a show model.
 #include "mainwindow/frMain.h"
 
+#include "ui/ReadErrorText.h"
 #include "ui/language.h"
 #include "bindings/classAction.h"
 #include "bindings/classMIDIFeedbackColorTable.h"
@@ -217,11 +218,16 @@ void TfrmMain::reportLeftOutSceneValues() {
   if (!wStates || wStates->ReadNotes.isEmpty())
     return;
   constexpr qsizetype SHOWN = 20;
-  QStringList lines = wStates->ReadNotes.mid(0, SHOWN);
+  QStringList lines, logged;
+  for (const TStates::TReadNote &note : wStates->ReadNotes) {
+    logged.append(LeftOutSceneValueText(note.Scene, note.Value, TReadWords::English));
+    if (lines.size() < SHOWN)
+      lines.append(LeftOutSceneValueText(note.Scene, note.Value));
+  }
   if (wStates->ReadNotes.size() > SHOWN)
     lines.append(FillPlaceholders(lErrAndMore, QString::number(wStates->ReadNotes.size() - SHOWN)));
   wStates->ReadNotes.clear();
-  qCWarning(lcMain).noquote() << "values left out of the show's scenes:" << lines.join(u'\n');
+  qCWarning(lcMain).noquote() << "values left out of the show's scenes:" << logged.join(u'\n');
   pErr(lErrSceneValuesLeftOut + u'\r' + lines.join(u'\r'));
 }
 

@@ -47,6 +47,7 @@
 #include "ledfx/engine/SuperFastLEDArea.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
 #include "ledfx/engine/WizardEffectContainer.h"
+#include "ledfx/engine/WizardLedFrames.h"
 #include "ledfx/engine/classGIFlibrary.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "ledfx/panel/frameSuperLED.h"
@@ -465,6 +466,7 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free WizardController"));
   }
   WizardMatrixLinks() = {};
+  WizardMappedMasterPicture() = nullptr;
   if (ShowFile)
     ShowFile->SetSectionOwner("wizardparameters", nullptr);
   FWizardParametersSection.reset();

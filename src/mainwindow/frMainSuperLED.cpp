@@ -51,7 +51,8 @@ void TfrmMain::createSuperLEDArea() {
   fSuperLED->OnReplacePIXMIXPresetsNameEvent = [this](const QString &oldName, const QString &newName) {
     OnReplacePIXMIXPResetName(oldName, newName);
   };
-  TextsLinks.LedPanelVisible = [this] { return fSuperLED && fSuperLED->isVisible(); };
+  // The panel's own setting: at start the main window, and so the panel, is not shown yet.
+  TextsLinks.LedPanelVisible = [this] { return fSuperLED && FShowSuperLEDPanel; };
   TextsLinks.ToolWindowTexts[twLedPanel] = [this] {
     if (fSuperLED)
       fSuperLED->pRefreshText();
@@ -82,6 +83,11 @@ void TfrmMain::SetShowSuperLEDPanel(bool value) {
     fSuperLED->setVisible(value);
   if (auto *item = findChild<QAction *>(QStringLiteral("mnuSuperLEDVisible")))
     item->setChecked(value);
+  // The LED generator's pseudo-fixture is on the fixture map exactly while the panel shows.
+  if (TextsLinks.Selector) {
+    TextsLinks.Selector->SetShowDevice0(fSuperLED && value);
+    TextsLinks.Selector->Repaint();
+  }
 }
 
 void TfrmMain::SetLEDMergeFrames(bool value) {

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QWidget>
 
 // ---------------------------------------------------------------------------------------------
@@ -369,6 +370,8 @@ void setCaption(QObject *o, const QString &text) {
     b->setText(text);
   else if (auto *l = qobject_cast<QLabel *>(o))
     l->setText(text);
+  else if (auto *m = qobject_cast<QMenu *>(o))
+    m->setTitle(text);
   else if (auto *w = qobject_cast<QWidget *>(o))
     w->setWindowTitle(text);
 }

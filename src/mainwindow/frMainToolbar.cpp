@@ -16,8 +16,13 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/InterfacesInfo.h"
 #include "ledfx/engine/LedEffectBatch.h"
+#include "ledfx/effects/SuperFastEffectScript.h"
 #include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedEffectRoom.h"
 #include "ledfx/engine/LedRenderPool.h"
+#include "ledfx/engine/LedSharedState.h"
+#include "ledfx/engine/LedWorkCanvases.h"
+#include "ledfx/engine/classGIFlibrary.h"
 #include "mainwindow/MessageLine.h"
 #include "ui/UIBlinker.h"
 #include "mainwindow/frNewShowModel.h"
@@ -39,12 +44,15 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
 #include <QVariant>
 #include <QLoggingCategory>
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 
 
@@ -181,7 +189,7 @@ void TfrmMain::createToolbarMenus() {
     if (!wStates || !Devices)
       return;
     const int32_t index = wSelectedState ? wSelectedState->stateIndex : 0;
-    if (!TfrmGenerateTemplateScenes::Generate(*wStates, *Devices, this))
+    if (!TfrmGenerateTemplateScenes::Generate(*wStates, *Devices, wExtraFunctionMainWindowController.get(), this))
       return;
     if (ShowFile)
       ShowFile->Modified = true;
@@ -500,18 +508,27 @@ void TfrmMain::tmrRefreshDataTimer() {
   const TLoadDisplay load = LoadDisplay(OutputCycle->SceneLoadPercent(), OutputCycle->NetworkLoadPercent());
   // LED renders that outlast their share of the period lower the LED picture rate, never the
   // output's: the panel shows that rate while it lags, and the operator hears of it once.
+  // The rate is counted on the output cycle's own clock (the time of its last tick).
   const TLedRenderPool &renders = TLedRenderPool::Instance();
-  FLedPictureRate.Update(MonotonicNowNs() / 1000000,
-                         {renders.Cycles(), renders.Collections(), renders.StaleCollections()});
+  if (OutputCycle->TicksAccepted.load(std::memory_order_relaxed) > 0)
+    FLedPictureRate.Update(OutputCycle->lastBaseTime.load(std::memory_order_relaxed),
+                           {renders.Cycles(), renders.Collections(), renders.StaleCollections()});
   QString loadText = load.Text;
   if (FLedPictureRate.Behind())
     loadText += QString(lLedPictureRate).arg(qRound(FLedPictureRate.Rate()));
   if (FLedPictureRate.TakeNotice())
     // One pass over the text: a holder's name never takes a later value's place.
-    ShowMessageLine(QString(lLedPicturesBehind)
-                        .arg(QString::number(qRound(FLedPictureRate.Rate())),
-                             QString::number(qRound(FLedPictureRate.CycleRate())),
-                             renders.Dearest().join(QStringLiteral("; "))));
+    ShowNotice(QLatin1String(NOTICE_LED_BEHIND), QString(lLedPicturesBehind)
+                                                     .arg(QString::number(qRound(FLedPictureRate.Rate())),
+                                                          QString::number(qRound(FLedPictureRate.CycleRate())),
+                                                          renders.Dearest().join(QStringLiteral("; "))));
+  if (FLedPictureRate.TakeCaughtUp())
+    WithdrawNotice(QLatin1String(NOTICE_LED_BEHIND));
+  refreshLedNotices();
+  // Shared LED state and lent drawing surfaces no effect holds any more (of another area) go.
+  LedSharedState::Sweep();
+  const TLedEffectBudget &budget = TLedEffectBudget::Instance();
+  TLedLentSurfaces::Instance().Sweep(budget.EngineWidth(), budget.EngineHeight());
   if (pnlCPU) {
     pnlCPU->setText(loadText);
     setPanelColor(pnlCPU, load.Red ? kRed : kLime);
@@ -530,6 +547,61 @@ void TfrmMain::tmrRefreshDataTimer() {
   const bool timecodeMissing = !(TimecodeHasFrameRate && TimecodeHasFrameRate());
   setPanelColor(pnlStatusTC, timecodeMissing && FRefreshBlink ? kRed : kLime);
   TProcessOutput::LogFirstPanelSizeMiss();
+}
+
+void TfrmMain::ShowNotice(const QString &key, const QString &text) {
+  if (pnlMessageLine)
+    pnlMessageLine->ShowNotice(key, text);
+  recordMessageLine(text);
+}
+
+void TfrmMain::WithdrawNotice(const QString &key) {
+  if (pnlMessageLine)
+    pnlMessageLine->Withdraw(key);
+}
+
+QStringList TfrmMain::MessageLineNotices() const { return pnlMessageLine ? pnlMessageLine->Notices() : QStringList(); }
+
+void TfrmMain::refreshLedNotices() {
+  if (!pnlMessageLine)
+    return;
+  // The effects left out: the notice holds while one is.
+  if (LedEffectRoom::LeftOutKeys().isEmpty())
+    WithdrawNotice(QLatin1String(NOTICE_LED_LEFT_OUT));
+  // Each notice of these kinds holds while its key is listed; it is told once.
+  QStringList keys;
+  const auto tell = [&](const QString &key, const std::function<QString()> &text) {
+    keys << key;
+    if (!pnlMessageLine->Holds(key))
+      ShowNotice(key, text());
+  };
+  for (const TLedScriptStop &stop : StoppedLedScripts()) {
+    const bool processor = stop.Limit == ScriptRunStatus::rsProcessorTime;
+    tell(QStringLiteral("ledScriptStopped:%1:%2").arg(processor ? 1 : 0).arg(stop.Script.toUpper()), [&] {
+      if (!processor)
+        return QString(lLedScriptStoppedBudget).arg(stop.Script);
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ScriptLimits{}.ProcessorTime).count();
+      return QString(lLedScriptStoppedTime).arg(stop.Script, QString::number(ms));
+    });
+  }
+  for (const TGIFlib::TRefused &gif : GetGIFLibInstance()->Refusals()) {
+    tell(QStringLiteral("gifRefused:") + gif.Filename, [&] {
+      const QString name = QFileInfo(gif.Filename).fileName();
+      switch (gif.Refusal) {
+      case grTooLarge:
+        return QString(lGIFNotPlayedTooLarge).arg(name, QString::number(GIF_MAX_KEPT_BYTES >> 20));
+      case grBeyondLimits:
+        return QString(lGIFNotPlayedLimits)
+            .arg(name, QStringLiteral("%1 x %1").arg(GIF_MAX_SIDE), QString::number(GIF_MAX_FRAMES));
+      default:
+        return QString(lGIFNotPlayedUnreadable).arg(name);
+      }
+    });
+  }
+  for (const QString &key : pnlMessageLine->Keys())
+    if ((key.startsWith(QLatin1String("ledScriptStopped:")) || key.startsWith(QLatin1String("gifRefused:"))) &&
+        !keys.contains(key))
+      WithdrawNotice(key);
 }
 
 void TfrmMain::btReleaseClick() {

@@ -22,9 +22,7 @@ bool ReadChannelBoolean(TXMLNode node, const char *name) {
     return true;
   if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
     return false;
-  throw EConvertError(QStringLiteral("'%1' is not a valid boolean value (attribute \"%2\")")
-                          .arg(text, QString::fromLatin1(name))
-                          .toStdString());
+  throw EBadValueError(text, vkBoolean, QString::fromLatin1(name));
 }
 
 void TChannelFadePriority::AssignTo(TChannelFadePriority &target) const {

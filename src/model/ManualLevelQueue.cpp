@@ -37,19 +37,35 @@ uint32_t TManualLevelQueue::ApplyTo(TProcessOutput &target) {
 
 void TManualLevelQueue::Discard() { FTail.store(FHead.load(std::memory_order_acquire), std::memory_order_release); }
 
-bool TManualLevelQueue::Waiting(int32_t channel, int32_t &value) const {
-  // The entries between the consumer's tail and our head stay as we wrote them until we write
-  // past the head again: the newest one of the channel is the level it will take.
+TManualLevelMark TManualLevelQueue::Mark() const {
+  return {FTail.load(std::memory_order_acquire), FPauses.load(std::memory_order_acquire)};
+}
+
+void TManualLevelQueue::NotePauseEnd() {
+  FPauseEndedAt.store(FHead.load(std::memory_order_acquire), std::memory_order_relaxed);
+  FPauses.fetch_add(1, std::memory_order_release);
+}
+
+bool TManualLevelQueue::PausedSince(const TManualLevelMark &mark) const {
+  return FPauses.load(std::memory_order_acquire) != mark.Pauses;
+}
+
+uint32_t TManualLevelQueue::PauseEndedAt() const { return FPauseEndedAt.load(std::memory_order_relaxed); }
+
+int TManualLevelQueue::LevelSince(uint32_t from, int32_t channel, int32_t &value) const {
+  // The entries from `from` to our head stay as we wrote them, taken by a tick or not, until we
+  // write a ring's length past them: the newest one of the channel is the level it has now.
   const uint32_t head = FHead.load(std::memory_order_relaxed);
-  const uint32_t tail = FTail.load(std::memory_order_acquire);
-  for (uint32_t i = head; i != tail; --i) {
+  if (head - from > kCapacity)
+    return -1;
+  for (uint32_t i = head; i != from; --i) {
     const TEntry &e = FRing[(i - 1) & (kCapacity - 1)];
     if (e.channel == channel) {
       value = e.value;
-      return true;
+      return 1;
     }
   }
-  return false;
+  return 0;
 }
 
 bool TManualLevelQueue::IsEmpty() const { return Count() == 0; }

@@ -20,6 +20,14 @@
 
 class TProcessOutput;
 
+// How far a copy of the buffer goes (the windows' copy each cycle publishes): the queue's position
+// up to which the levels pushed had been applied when it was made, and how many engine pauses had
+// ended by then (a pause is where this thread writes the buffer straight, not through the queue).
+struct TManualLevelMark {
+  uint32_t Applied = 0;
+  uint64_t Pauses = 0;
+};
+
 class TManualLevelQueue {
 public:
   // Levels the ring holds between two applications (a power of two).
@@ -36,8 +44,19 @@ public:
   uint32_t ApplyTo(TProcessOutput &target);
   // Consumer: forgets every waiting level (the buffer is replaced as a whole).
   void Discard();
-  // Producer: the latest level still waiting for the channel; false when none waits.
-  bool Waiting(int32_t channel, int32_t &value) const;
+  // Consumer: where the buffer stands now, for a copy of it made before the next application.
+  TManualLevelMark Mark() const;
+  // An engine pause held by this thread ends: the buffer may have been written straight inside it.
+  // Levels pushed from here on lie over what it holds now.
+  void NotePauseEnd();
+  // Producer: whether an engine pause ended after the copy of that mark was made (the copy may then
+  // be older than what a pause wrote), and the queue's position when the last one ended.
+  bool PausedSince(const TManualLevelMark &mark) const;
+  uint32_t PauseEndedAt() const;
+  // Producer: the newest level pushed for the channel at or after queue position `from` (a mark's
+  // Applied, or PauseEndedAt), whether a tick has taken it since or not: 1 with it in value, 0
+  // when none was pushed, -1 when the ring no longer holds every level pushed since `from`.
+  int LevelSince(uint32_t from, int32_t channel, int32_t &value) const;
   // Either thread.
   bool IsEmpty() const;
   uint32_t Count() const;
@@ -50,6 +69,8 @@ private:
   std::unique_ptr<TEntry[]> FRing;
   std::atomic<uint32_t> FHead{0};  // written by the producer
   std::atomic<uint32_t> FTail{0};  // written by the consumer
+  std::atomic<uint64_t> FPauses{0};
+  std::atomic<uint32_t> FPauseEndedAt{0};
 };
 
 // The program's queue into POEditDMXManual.

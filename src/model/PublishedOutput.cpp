@@ -33,8 +33,10 @@ void TPublishedOutput::Publish(const TDMXArray &editDMX, const TDMXArrayExt &out
   std::copy_n(output3D.begin() + 1, extendedFilled ? count : countExt, v.Output3D.channels.begin() + 1);
   if (masterWPT)
     std::copy_n(masterWPT->begin() + 1, count, v.MasterWPT.channels.begin() + 1);
-  if (manual)
+  if (manual) {
     std::copy_n(manual->begin() + 1, count, v.Manual.begin() + 1);
+    v.ManualMark = ManualLevelQueue().Mark();
+  }
   v.Count = count;
   v.CountExt = countExt;
   v.Cycle = ++FCycle;

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "model/DMXPublic.h"
+#include "model/ManualLevelQueue.h"
 #include "model/classProcessOutput.h"
 #include "model/classProcessOutputExt.h"
 
@@ -27,6 +28,9 @@ struct TOutputView {
   TOutputView();
   TDMXArray EditDMX;           // the edit-DMX levels (POEditDMX), channels 1..Count
   TDMXArray Manual;            // the hand-set levels (POEditDMXManual), channels 1..Count
+  // Where the hand-set levels above stand in the program's manual level queue: a level pushed after
+  // it is not in them yet (engine/ManualLevels.h lays such levels over this copy).
+  TManualLevelMark ManualMark;
   TProcessOutputExt Output;    // the final output as sent (POMasterOutput), channels 1..Count
   TProcessOutputExt Output3D;  // the final output of the 3D view (POMasterOutput3D), 1..CountExt
   // The levels before the pan/tilt highlighting (POMasterWPT), 1..Count: copied by the cycles that
@@ -47,7 +51,8 @@ public:
   // the output (and of masterWPT when given), 1..countExt of the 3D view's output, and hands them
   // over. extendedFilled: the cycle wrote channels count + 1..countExt of the 3D view's output into
   // Filling() itself (beside its own work), so they are not copied again. manual: the hand-set
-  // levels, 1..count, when given (the DMX signal window shows them beside the output).
+  // levels, 1..count, when given (the DMX signal window shows them beside the output), with the
+  // mark of the program's manual level queue they stand at.
   void Publish(const TDMXArray &editDMX, const TDMXArrayExt &output, const TDMXArrayExt &output3D, int32_t count,
                int32_t countExt, const TDMXArray *masterWPT = nullptr, bool extendedFilled = false,
                const TDMXArray *manual = nullptr);

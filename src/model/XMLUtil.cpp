@@ -202,10 +202,8 @@ bool TryAttributeInteger(TXMLAttribute a, int32_t &value) {
   return plainInteger(a.value(), value) || TryStrToInt(fromUtf8(a.value()), value);
 }
 
-void ThrowBadAttributeValue(TXMLAttribute a, const char *what) {
-  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value (attribute \"%3\")")
-                          .arg(getAttributeString(a, QString()), QLatin1String(what), QLatin1String(a.name()))
-                          .toStdString());
+void ThrowBadAttributeValue(TXMLAttribute a, TValueKind kind) {
+  throw EBadValueError(getAttributeString(a, QString()), kind, fromUtf8(a.name()));
 }
 
 bool TryAttributeBoolean(TXMLAttribute a, bool &value) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "model/ReadErrors.h"
+
 using TXMLNode = pugi::xml_node;
 using TXMLAttribute = pugi::xml_attribute;
 using TXMLDocument = std::shared_ptr<pugi::xml_document>;
@@ -52,9 +54,9 @@ bool getAttributeBoolean(TXMLAttribute a, bool def);
 // "true"/"false" in any case, or a number, 0 being false): false when the text does not convert.
 bool TryAttributeInteger(TXMLAttribute a, int32_t &value);
 bool TryAttributeBoolean(TXMLAttribute a, bool &value);
-// Raises the reader's conversion error for a present attribute whose text is not a valid value of
-// the named kind ("integer", "boolean"): "'x' is not a valid integer value (attribute "Name")".
-[[noreturn]] void ThrowBadAttributeValue(TXMLAttribute a, const char *what);
+// Raises the reader's conversion error (EBadValueError) for a present attribute whose text is not
+// a valid value of its kind: "'x' is not a valid integer value (attribute "Name")".
+[[noreturn]] void ThrowBadAttributeValue(TXMLAttribute a, TValueKind kind);
 
 // Writers for an element being written fresh: each appends its attribute without looking for
 // one of the same name, so an element of n attributes costs n steps, not n². A writer appends a

@@ -289,14 +289,18 @@ const TXMLAttributeNames &parameterAttributeNames() {
 
 // Integer attributes of these elements: a text that is not a number is an error of the file
 // (the reader stops and reports it), never silently a default.
+int32_t integerOf(TXMLAttribute a) {
+  int32_t v = 0;
+  if (!TryAttributeInteger(a, v))
+    ThrowBadAttributeValue(a, vkInteger);
+  return v;
+}
+
 int32_t requiredInteger(const TXMLAttributeSet &attrs, int index) {
   const TXMLAttribute a = attrs[index];
   if (!a)
-    throw EConvertError(QStringLiteral("Attribute \"%1\" of \"%2\" is missing")
-                            .arg(QString::fromUtf8(parameterAttributeNames().Name(index)), NodeName(attrs.Node()))
-                            .toStdString());
-  int32_t v = 0;
-  return TryAttributeInteger(a, v) ? v : StrToInt(getAttributeString(a, QString()));
+    throw EMissingAttributeError(NodeName(attrs.Node()), QString::fromUtf8(parameterAttributeNames().Name(index)));
+  return integerOf(a);
 }
 
 int32_t optionalInteger(const TXMLAttributeSet &attrs, int index, int32_t def) {
@@ -305,15 +309,15 @@ int32_t optionalInteger(const TXMLAttributeSet &attrs, int index, int32_t def) {
 
 // The same for the few attributes of a macro item, by name.
 int32_t requiredInteger(TXMLNode node, const char *name) {
-  if (!hasAttribute(node, name))
-    throw EConvertError(QStringLiteral("Attribute \"%1\" of \"%2\" is missing")
-                            .arg(QString::fromUtf8(name), NodeName(node))
-                            .toStdString());
-  return StrToInt(getAttributeString(node, name, QString()));
+  const TXMLAttribute a = node.attribute(name);
+  if (!a)
+    throw EMissingAttributeError(NodeName(node), QString::fromUtf8(name));
+  return integerOf(a);
 }
 
 int32_t optionalInteger(TXMLNode node, const char *name, int32_t def) {
-  return hasAttribute(node, name) ? StrToInt(getAttributeString(node, name, QString())) : def;
+  const TXMLAttribute a = node.attribute(name);
+  return a ? integerOf(a) : def;
 }
 } // namespace
 

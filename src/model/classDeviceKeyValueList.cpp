@@ -155,11 +155,16 @@ int32_t TDeviceKeyValueList::ParamIdFromName(const QString &s) {
 }
 
 namespace {
-// A required integer attribute: absent or not a number fails as the conversion would.
+// A required integer attribute: absent (the empty text) or not a number fails as the conversion
+// would.
 int32_t keyValueRequiredInteger(TXMLNode item, const char *name) {
-  if (!hasAttribute(item, name))
-    throw EConvertError(QStringLiteral("'' is not a valid integer value (%1)").arg(QLatin1String(name)).toStdString());
-  return StrToInt(getAttributeString(item, name, QString()));
+  const TXMLAttribute a = item.attribute(name);
+  if (!a)
+    throw EBadValueError(QString(), vkInteger, QLatin1String(name));
+  int32_t v = 0;
+  if (!TryStrToInt(getAttributeString(a, QString()), v))
+    ThrowBadAttributeValue(a, vkInteger);
+  return v;
 }
 } // namespace
 

@@ -208,30 +208,23 @@ const TDeviceAttribute kAttributes[] = {
 
 constexpr int kAttributeCount = static_cast<int>(std::size(kAttributes));
 
-
-[[noreturn]] void conversionError(TXMLNode node, const char *name, const QString &text, const char *what) {
-  throw EConvertError(QStringLiteral("Attribute \"%1\" of \"%2\": \"%3\" is not %4")
-                          .arg(QString::fromUtf8(name), NodeName(node), text, QString::fromLatin1(what))
-                          .toStdString());
-}
-
 // The attribute's integer; a text that does not convert stops the read.
-int32_t strictInteger(TXMLNode node, TXMLAttribute a) {
+int32_t strictInteger(TXMLAttribute a) {
   int32_t v = 0;
   if (!TryAttributeInteger(a, v))
-    conversionError(node, a.name(), getAttributeString(a, QString()), "an integer");
+    ThrowBadAttributeValue(a, vkInteger);
   return v;
 }
 
 // "True"/"False" in any letter case, or a number (0 false, anything else true).
-bool strictBoolean(TXMLNode node, TXMLAttribute a) {
+bool strictBoolean(TXMLAttribute a) {
   bool v = false;
   if (!TryAttributeBoolean(a, v))
-    conversionError(node, a.name(), getAttributeString(a, QString()), "a boolean");
+    ThrowBadAttributeValue(a, vkBoolean);
   return v;
 }
 
-int32_t strictInteger(TXMLNode node, const char *name) { return strictInteger(node, node.attribute(name)); }
+int32_t strictInteger(TXMLNode node, const char *name) { return strictInteger(node.attribute(name)); }
 
 // Channel types whose fixture channel is stored in a "ct" attribute; "ca" adds 21..23.
 constexpr int kFirstExtraType = CHANNEL_DIMMERFINE;
@@ -293,14 +286,14 @@ void readAttribute(TDevice &d, const TXMLAttributeSet &attrs, int index) {
     a.setText(d, attr ? getAttributeString(attr, QString()) : QString::fromUtf8(a.defText));
     return;
   case TAttrForm::Int:
-    a.set(d, attr ? strictInteger(attrs.Node(), attr) : a.def);
+    a.set(d, attr ? strictInteger(attr) : a.def);
     return;
   case TAttrForm::Byte:
-    a.set(d, attr ? strictInteger(attrs.Node(), attr) & 0xFF : a.def);
+    a.set(d, attr ? strictInteger(attr) & 0xFF : a.def);
     return;
   case TAttrForm::BoolTitle:
   case TAttrForm::BoolLower:
-    a.set(d, attr ? strictBoolean(attrs.Node(), attr) : a.def != 0);
+    a.set(d, attr ? strictBoolean(attr) : a.def != 0);
     return;
   case TAttrForm::BoolLenient:
     a.set(d, getAttributeBoolean(attr, a.def != 0));
@@ -479,8 +472,8 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   // Every attribute is visited once, in file order; the steps below take them from their slots.
   const TXMLAttributeSet attrs(deviceAttributeNames(), node);
   const auto has = [&attrs](const char *name) { return static_cast<bool>(attrs.Find(name)); };
-  const auto integer = [&attrs, node](const char *name) { return strictInteger(node, attrs.Find(name)); };
-  const auto boolean = [&attrs, node](const char *name) { return strictBoolean(node, attrs.Find(name)); };
+  const auto integer = [&attrs](const char *name) { return strictInteger(attrs.Find(name)); };
+  const auto boolean = [&attrs](const char *name) { return strictBoolean(attrs.Find(name)); };
 
   // What the node rebuilds from scratch.
   ChannelDesc.clear();
@@ -498,7 +491,7 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
     DeviceName = pNewName;
   } else {
     if (!has("name"))
-      throw EConvertError(QStringLiteral("Fixture without \"name\" in \"%1\"").arg(NodeName(node)).toStdString());
+      throw EMissingAttributeError(NodeName(node), QStringLiteral("name"));
     readAttribute(*this, attrs, "name");
     if (has("x"))
       gridx = integer("x") / 50;

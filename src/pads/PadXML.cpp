@@ -7,10 +7,8 @@
 namespace {
 QString attrText(TXMLNode node, const char *name) { return getAttributeString(node, name, QString()); }
 
-[[noreturn]] void badValue(const char *name, const QString &text) {
-  throw EConvertError(QStringLiteral("'%1' is not a valid value of \"%2\"")
-                          .arg(text, QString::fromLatin1(name))
-                          .toStdString());
+[[noreturn]] void badValue(const char *name, const QString &text, TValueKind kind) {
+  throw EBadValueError(text, kind, QString::fromLatin1(name));
 }
 }  // namespace
 
@@ -20,7 +18,7 @@ int32_t PadIntAttr(TXMLNode node, const char *name, int32_t def) {
   const QString text = attrText(node, name);
   int32_t v = 0;
   if (!TryStrToInt(text, v))
-    badValue(name, text);
+    badValue(name, text, vkInteger);
   return v;
 }
 
@@ -34,7 +32,7 @@ bool PadBoolAttr(TXMLNode node, const char *name, bool def) {
     return false;
   int32_t v = 0;
   if (!TryStrToInt(text, v))
-    badValue(name, text);
+    badValue(name, text, vkBoolean);
   return v != 0;
 }
 
@@ -44,6 +42,6 @@ double PadFloatAttr(TXMLNode node, const char *name, double def) {
   const QString text = attrText(node, name);
   double v = 0;
   if (!TryXmlToFloat(text, v) || !std::isfinite(v))
-    badValue(name, text);
+    badValue(name, text, vkFloat);
   return v;
 }

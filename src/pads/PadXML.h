@@ -1,6 +1,6 @@
 #pragma once
 // Strict attribute readers of the pads' stored elements: an absent attribute gives the default,
-// a present one that does not convert raises EConvertError, so that a hand-edited value is
+// a present one that does not convert raises EBadValueError, so that a hand-edited value is
 // reported instead of silently becoming something else.
 
 #include "model/XMLUtil.h"

@@ -33,8 +33,8 @@ void setChannels(TIntList &list, const QString &text) {
 }
 
 // A read channel list keeps its text when every piece is a number; otherwise the pieces that are
-// not are left out, each reported in the words of the scenes' reader.
-QString checkedChannels(const QString &text, const char *attribute, QStringList *problems) {
+// not are left out, each reported as the scenes' reader refuses a value.
+QString checkedChannels(const QString &text, const char *attribute, QList<TBadValue> *problems) {
   QStringList kept;
   bool dropped = false;
   forEachChannelPiece(text, [&](const QString &piece) {
@@ -45,8 +45,7 @@ QString checkedChannels(const QString &text, const char *attribute, QStringList 
     }
     dropped = true;
     if (problems)
-      problems->append(QStringLiteral("'%1' is not a valid integer value (attribute \"%2\")")
-                           .arg(piece, QLatin1String(attribute)));
+      problems->append(TBadValue{piece, vkInteger, QLatin1String(attribute)});
   });
   return dropped ? kept.join(u',') : text;
 }
@@ -153,7 +152,7 @@ template <class... F> TOverloaded(F...) -> TOverloaded<F...>;
 
 void TPadConfig::Define(TXMLNode node) { Define(node, nullptr); }
 
-void TPadConfig::Define(TXMLNode node, QStringList *problems) {
+void TPadConfig::Define(TXMLNode node, QList<TBadValue> *problems) {
   Reset();
   if (NodeName(node) != QLatin1String("padConfig"))
     return;
@@ -238,12 +237,10 @@ void TPadsConfig::Define(TXMLNode node) {
     if (child.type() != pugi::node_element)
       continue;
     auto c = std::make_unique<TPadConfig>();
-    QStringList problems;
+    QList<TBadValue> problems;
     c->Define(child, &problems);
-    for (const QString &problem : problems)
-      FReadProblems.append(QStringLiteral("section \"padsConfig\", pad %1: %2; the value was left out")
-                               .arg(Count() + 1)
-                               .arg(problem));
+    for (const TBadValue &problem : problems)
+      FReadProblems.append(TLeftOutValue{QStringLiteral("padsConfig"), Count() + 1, problem});
     FItems.push_back(std::move(c));
   }
 }

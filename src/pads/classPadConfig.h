@@ -68,7 +68,7 @@ public:
   // EConvertError. A piece of a channel list that is not an integer is left out of the list and
   // said in problems (when given); the other pieces keep their text.
   void Define(TXMLNode node);
-  void Define(TXMLNode node, QStringList *problems);
+  void Define(TXMLNode node, QList<TBadValue> *problems);
   void getXML(TXMLNode parent) const;
   void RenameDevice(const QString &oldName, const QString &newName);
 };
@@ -85,12 +85,12 @@ public:
   // Reads the child "padsConfig" of a scene's element (none: empty). What it left out is in
   // ReadProblems until the next read.
   void Define(TXMLNode node);
-  const QStringList &ReadProblems() const { return FReadProblems; }
+  const QList<TLeftOutValue> &ReadProblems() const { return FReadProblems; }
   void getXML(TXMLNode node) const;
   void RenameDevice(const QString &oldName, const QString &newName);
   void Clear() { FItems.clear(); }
 
 private:
   std::vector<std::unique_ptr<TPadConfig>> FItems;
-  QStringList FReadProblems;
+  QList<TLeftOutValue> FReadProblems;
 };

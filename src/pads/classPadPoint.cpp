@@ -10,8 +10,9 @@ namespace {
 // The older coarse form: the value times 256, converted in 64 bits, then its low 16 bits.
 uint16_t coarseToUnits(TXMLNode node, const char *name) {
   const double scaled = PadFloatAttr(node, name, 0) * 256.0;
+  // A number too large for the desk's units is no value of the point either.
   if (!(std::fabs(scaled) < 9.2e18))
-    throw EConvertError(std::string("value of \"") + name + "\" out of range");
+    throw EBadValueError(getAttributeString(node, name, QString()), vkFloat, QString::fromLatin1(name));
   return static_cast<uint16_t>(static_cast<uint64_t>(Round(scaled)) & 0xFFFFu);
 }
 

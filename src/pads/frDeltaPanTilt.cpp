@@ -221,7 +221,10 @@ bool TfrmDeltaPanTilt::Open(TDevices &devices, TProcessOutput &output, const TPa
     Pads = nullptr;
     return false;
   }
-  TempManualValues = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>(output.channels);
+  // The levels to give back, copied while no tick writes them (the pads and the queue of hand-set
+  // levels write them in the tick).
+  TempManualValues = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
+  paused([&] { *TempManualValues = output.channels; });
   FOpen = true;
   if (Pads)
     Pads->PauseAll();

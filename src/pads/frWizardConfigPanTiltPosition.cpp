@@ -1024,8 +1024,15 @@ void TfrmWizardConfigPanTiltPosition::ProcessDMX() {
     }
   }
   if (ProcessOutputTest) {
-    auto &test = ProcessOutputTest->channels;
-    std::copy(po.channels.begin() + 1, po.channels.end(), test.begin() + 1);
-    std::fill(test.begin() + CHANNEL_COUNT_CONST + 1, test.end(), -1);
+    // The output reads the test buffer every cycle: it changes between two.
+    const auto handOver = [&] {
+      auto &test = ProcessOutputTest->channels;
+      std::copy(po.channels.begin() + 1, po.channels.end(), test.begin() + 1);
+      std::fill(test.begin() + CHANNEL_COUNT_CONST + 1, test.end(), -1);
+    };
+    if (RunPaused)
+      RunPaused(handOver);
+    else
+      handOver();
   }
 }

@@ -8,12 +8,14 @@
 // A controller in its position-editor mode drives the open window through the operations of
 // IKorvaneWizPTPosForm, each as if the operator had done the same in the window.
 //
-// User-interface thread. The output cycle reads the test buffer (plain values) while the test
-// flag is set; the window rewrites it in one pass per change and takes no lock.
+// User-interface thread. The output cycle reads the test buffer while the test flag is set; the
+// window copies its own buffer into it inside an engine pause (RunPaused), never while a tick
+// reads it.
 
 #include <QDialog>
 #include <QHash>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +103,8 @@ public:
   void btDuplicatePositionClick();
   void mnuRemovePostionClick();
   void ProcessDMX();
+  // The engine pause in which the test buffer changes; empty: at once (no output runs).
+  std::function<void(const std::function<void()> &)> RunPaused;
 
   // The named position selected in the list, or null.
   TWizardFixturePositions *SelectedPositions() const;

@@ -30,3 +30,7 @@ private:
 // The program's clock; tests may install a fake one (nullptr restores the steady clock).
 IClock &SystemClock();
 void InstallClock(IClock *clock);
+
+// The processor time the calling thread has used (nanoseconds since it started): a thread kept
+// off the processor (preempted, waiting) adds nothing to it.
+int64_t ThreadProcessorNs();

@@ -22,6 +22,12 @@ int64_t MonotonicNowNs() {
   return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+int64_t ThreadCpuNowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 bool FutexWait(const std::atomic<uint32_t> &word, uint32_t expected, int64_t deadlineNs) {
   if (deadlineNs >= 0 && MonotonicNowNs() >= deadlineNs)
     return false;

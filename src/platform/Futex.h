@@ -9,6 +9,9 @@
 
 // Nanoseconds of the monotonic clock (the clock the deadlines below are on).
 int64_t MonotonicNowNs();
+// Nanoseconds of processor time the calling thread has used: a clock that stands still while
+// the thread waits or the machine runs other work, for figures a loaded machine must not skew.
+int64_t ThreadCpuNowNs();
 
 // Sleeps while word == expected. deadlineNs: the monotonic time at which to give up (<0: never).
 // Returns false once the deadline has passed, true otherwise (woken, the word changed, or a

@@ -100,7 +100,6 @@ void TfrmCloudRemote::createControls() {
   lbServerState->setObjectName(QStringLiteral("lbServerState"));
   lbServerState->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
   lbDefaultPassword = panel("lbDefaultPassword");
-  lbDefaultPassword->setText(QStringLiteral("Default password"));
   lbDefaultPassword->setStyleSheet(QStringLiteral("color: #ff8000;"));
   btCopyToScene = new TsBitBtn(QStringLiteral("+S"), pnlToolBox);
   btCopyToScene->setObjectName(QStringLiteral("btCopyToScene"));
@@ -184,9 +183,8 @@ void TfrmCloudRemote::RefreshText() {
   mnuAddScene->setText(lAdd);
   mnuReplaceScene->setText(lReplace);
   mnuAddSceneAsShortCut->setText(lEditDMXActivateSceneMainWindow);
-  lbDefaultPassword->setToolTip(
-      fBreakHint(QStringLiteral("The cloud link is protected only by the published default password. "
-                                "Set another one in the options.")));
+  lbDefaultPassword->setText(lCloudDefaultPassword);
+  lbDefaultPassword->setToolTip(fBreakHint(lCloudDefaultPasswordHint));
 }
 
 int TfrmCloudRemote::buttonCount() const {

@@ -13,5 +13,5 @@ public:
   void getXML(TXMLNode scene) const override;
   void Clear() override;
   void RenameDevice(const QString &oldName, const QString &newName) override;
-  QStringList ReadProblems() const override { return Config.ReadProblems(); }
+  QList<TLeftOutValue> ReadProblems() const override { return Config.ReadProblems(); }
 };

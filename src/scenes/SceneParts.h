@@ -65,8 +65,8 @@ public:
   virtual void ChangeScenePageIndex(int32_t, int32_t, int32_t, int32_t) {}
   // The fixtures changed: the part resolves its channels again.
   virtual void ReloadAll() {}
-  // What the last Define left out of the stored part, one line each (nothing by default).
-  virtual QStringList ReadProblems() const { return {}; }
+  // What the last Define left out of the stored part, one value each (nothing by default).
+  virtual QList<TLeftOutValue> ReadProblems() const { return {}; }
 };
 
 // What a playback hands the parts it plays with.

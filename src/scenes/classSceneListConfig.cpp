@@ -16,7 +16,7 @@ bool readBool(TXMLNode node, const char *name, bool def) {
     return def;
   bool v = def;
   if (!TryAttributeBoolean(a, v))
-    ThrowBadAttributeValue(a, "boolean");
+    ThrowBadAttributeValue(a, vkBoolean);
   return v;
 }
 
@@ -46,7 +46,7 @@ void TSceneListConfig::Define(TXMLNode node) {
   const QStringList fixtures = CommaTextToList(getAttributeString(node, "fixtureList", QString()));
   int32_t faders = SCENE_LIST_FADERS_IN_PAGE_DEFAULT;
   if (const TXMLAttribute a = node.attribute("faderInPage"); a && !TryAttributeInteger(a, faders))
-    ThrowBadAttributeValue(a, "integer");
+    ThrowBadAttributeValue(a, vkInteger);
   const bool fadeInToLed = readBool(node, "fadeInToLed", false);
   TheaterMode = theater;
   FixtureList = fixtures;

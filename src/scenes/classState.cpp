@@ -17,7 +17,7 @@ int32_t strictInt(TXMLNode node, const char *name, int32_t def) {
     return def;
   int32_t v = 0;
   if (!TryAttributeInteger(a, v))
-    ThrowBadAttributeValue(a, "integer");
+    ThrowBadAttributeValue(a, vkInteger);
   return v;
 }
 
@@ -27,7 +27,7 @@ bool strictBool(TXMLNode node, const char *name, bool def) {
     return def;
   bool v = false;
   if (!TryAttributeBoolean(a, v))
-    ThrowBadAttributeValue(a, "boolean");
+    ThrowBadAttributeValue(a, vkBoolean);
   return v;
 }
 }  // namespace
@@ -246,11 +246,9 @@ void TStates::Define(TXMLNode node) {
       s->Define(child);
       s->FEmpty = false;
       // A scene's part that left something out says so, naming the scene.
-      for (const QString &problem : s->PadsConfig().ReadProblems())
-        ReadNotes.append(QStringLiteral("scene %1, %2")
-                             .arg(GetStateDescriptionForExtraFunction(true, s->pageIndex, s->stateIndex,
-                                                                      s->StateName),
-                                  problem));
+      for (const TLeftOutValue &problem : s->PadsConfig().ReadProblems())
+        ReadNotes.append({GetStateDescriptionForExtraFunction(true, s->pageIndex, s->stateIndex, s->StateName),
+                          problem});
       States.push_back(std::move(s));
     }
   });

@@ -77,9 +77,13 @@ public:
   TRunPaused RunPaused;
   // Called, inside the change, for every scene just before the store frees it.
   std::function<void(const TState *)> OnSceneFreed;
-  // What the last Define left out of the scenes' stored parts, one line per value, naming the
-  // scene; emptied by the next Define and by Clear.
-  QStringList ReadNotes;
+  // What the last Define left out of the scenes' stored parts, one note per value with the scene
+  // that held it; emptied by the next Define and by Clear.
+  struct TReadNote {
+    QString Scene;  // its page, key and name, as the desk writes them
+    TLeftOutValue Value;
+  };
+  QList<TReadNote> ReadNotes;
 
   const IScenePartsFactory &Factory() const { return FFactory; }
   int Count() const { return static_cast<int>(States.size()); }

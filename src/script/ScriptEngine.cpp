@@ -2,6 +2,8 @@
 // host routines and the entry points the runtime calls.
 #include "script/ScriptEngineInternal.h"
 
+#include "platform/Clock.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +57,8 @@ bool ScriptEngine::Load(std::shared_ptr<const ScriptModule> module,
   bytes_ = 0;
   limit_ = int64_t(1) << 62;  // loading is bounded by the module's size
   nextCheck_ = limit_;
-  deadline_ = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  processorDeadlineNs_ = std::numeric_limits<int64_t>::max();
+  nextTimeCheck_ = limit_;
   stopped_ = false;
   try {
   for (const QByteArray& s : m_->Strings) {
@@ -155,12 +158,18 @@ void ScriptEngine::CheckBudget(int64_t pending) {
     return;
   }
   nextCheck_ = std::min(units_ + 1024, limit_ + 1);
-  if (std::chrono::steady_clock::now() > deadline_) Stop();
+  if (units_ >= nextTimeCheck_) {
+    nextTimeCheck_ = units_ + kTimeCheckUnits;
+    if (PastProcessorTime()) Stop(ScriptRunStatus::rsProcessorTime);
+  }
 }
 
-void ScriptEngine::Stop() {
+bool ScriptEngine::PastProcessorTime() const { return ThreadProcessorNs() > processorDeadlineNs_; }
+
+void ScriptEngine::Stop(ScriptRunStatus why) {
   if (stopped_) return;
   stopped_ = true;
+  stoppedBy_ = why;
   stopAt_ = stmt_;
   // Every later charge comes to CheckBudget, which refuses it.
   nextCheck_ = std::numeric_limits<int64_t>::min();
@@ -468,7 +477,7 @@ void ScriptEngine::CallHost(int32_t n, ScriptCell* result) {
   }
   if (stopped_) return;  // the routine could not pay for its work and left it undone
   // A routine that did a block of work or more may have used the time that was left.
-  if (call.Charged >= 1024 && std::chrono::steady_clock::now() > deadline_) return Stop();
+  if (call.Charged >= 1024 && PastProcessorTime()) return Stop(ScriptRunStatus::rsProcessorTime);
   if (!result || h.Sig.Result == tyNone) return;
   if (m_->TypeOf(h.Sig.Result).Kind == stkString) {
     if (call.ResultIsText) result->P = Chars(call.ResultText.Data, call.ResultText.Size, nullptr, 0, n);
@@ -489,7 +498,8 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
   e.Routine = routineNames_[size_t(entry)];
   if (disabled_) {
     e.Status = ScriptRunStatus::rsDisabled;
-    e.Kind = QStringLiteral("time budget exceeded");
+    e.Kind = disabledBy_ == ScriptRunStatus::rsProcessorTime ? QStringLiteral("processor time exceeded")
+                                                             : QStringLiteral("time budget exceeded");
     return e;
   }
   if (depth_ != 0 || r.Sig.Params.size() != args.size()) {  // re-entry or wrong arguments
@@ -503,10 +513,14 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
   bytes_ = 0;
   limit_ = Limits.Units;
   nextCheck_ = std::min<int64_t>(1024, limit_ + 1);
-  deadline_ = std::chrono::steady_clock::now() + Limits.Wall;
+  // The backstop counts this thread's own processor time: time it waits for the processor (a
+  // busy machine, a render thread of low priority) does not count against the script.
+  processorDeadlineNs_ = ThreadProcessorNs() + int64_t(Limits.ProcessorTime.count());
+  nextTimeCheck_ = kTimeCheckUnits;
   int32_t at = -1;
   stmt_ = -1;
   stopped_ = false;
+  stoppedBy_ = ScriptRunStatus::rsBudget;
   stopAt_ = -1;
   try {
     ++depth_;
@@ -552,11 +566,15 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
     e.Kind = QStringLiteral("Internal error");
     overruns_ = 0;
   }
-  if (e.Status == ScriptRunStatus::rsOk) {  // the budget stopped the call
-    e.Status = ScriptRunStatus::rsBudget;
-    e.Kind = QStringLiteral("Time budget exceeded");
+  if (e.Status == ScriptRunStatus::rsOk) {  // a limit stopped the call
+    e.Status = stoppedBy_;
+    e.Kind = stoppedBy_ == ScriptRunStatus::rsProcessorTime ? QStringLiteral("Processor time exceeded")
+                                                            : QStringLiteral("Time budget exceeded");
     at = stopAt_;
-    if (++overruns_ >= Limits.OverrunsToDisable) disabled_ = true;
+    if (++overruns_ >= Limits.OverrunsToDisable) {
+      disabled_ = true;
+      disabledBy_ = stoppedBy_;
+    }
   }
   depth_ = 0;
   frame_ = nullptr;

@@ -25,6 +25,8 @@ public:
   ScriptRunError Call(int32_t entry, const std::vector<ScriptArg>& args, void* context);
 
   bool Disabled() const { return disabled_; }
+  // The limit of the overrun that disabled it (rsBudget or rsProcessorTime).
+  ScriptRunStatus DisabledBy() const { return disabledBy_; }
   int32_t Overruns() const { return overruns_; }
   int64_t UnitsUsed() const { return units_; }
   int64_t MemoryInUse() const { return memory_; }
@@ -69,7 +71,10 @@ private:
     }
   }
   void CheckBudget(int64_t pending);
-  void Stop();
+  // The call ran out: of its units (rsBudget) or its processor time (rsProcessorTime).
+  void Stop(ScriptRunStatus why = ScriptRunStatus::rsBudget);
+  // Whether the calling thread has used up the call's processor time.
+  bool PastProcessorTime() const;
   // A statement's units: one, plus one per 32 expression nodes it evaluates, so a
   // statement with an enormous expression is not as cheap as a small one.
   int64_t StatementUnits(int32_t n) const { return 1 + (weight_[size_t(n)] >> 5); }
@@ -143,16 +148,23 @@ private:
   int64_t bytes_ = 0;  // bytes touched that have not made a whole unit yet
   bool releasePaid_ = false;  // the next array release was paid for in advance
   std::vector<int32_t> weight_;  // per node: expression nodes evaluated by it (see ComputeWeights)
-  std::chrono::steady_clock::time_point deadline_;
+  // The calling thread's processor time (ThreadProcessorNs) at which the call stops, and the
+  // units at which that is looked at next (the clock costs a system call: every few thousand
+  // units, which the backstop's milliseconds hold many times over).
+  static constexpr int64_t kTimeCheckUnits = 4096;
+  int64_t processorDeadlineNs_ = 0;
+  int64_t nextTimeCheck_ = 0;
   int32_t depth_ = 0;
   const char* stackBase_ = nullptr;
   bool disabled_ = false;
+  ScriptRunStatus disabledBy_ = ScriptRunStatus::rsBudget;
   int32_t overruns_ = 0;
   void* context_ = nullptr;
   ScriptCell* frame_ = nullptr;  // frame of the routine being run
   int32_t routine_ = -1;
   int32_t stmt_ = -1;  // statement being run (for the place of an overrun)
   bool stopped_ = false;  // the budget ran out: the call is unwinding (see Tick)
+  ScriptRunStatus stoppedBy_ = ScriptRunStatus::rsBudget;  // which limit
   int32_t stopAt_ = -1;   // the statement that was running when it ran out
   std::vector<Str*> constStrs_;  // the module's string constants, one reference each
   TScriptTextBlocks strBlocks_;  // string payloads, reused once the script dropped them

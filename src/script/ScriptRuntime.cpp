@@ -93,7 +93,8 @@ int32_t ScriptRuntime::FindEntry(const QByteArray& upperName,
 ScriptRunError ScriptRuntime::Call(int32_t entry, const std::vector<ScriptArg>& args,
                                    void* context) {
   ScriptRunError e = engine_->Call(entry, args, context);
-  if (e.Status == ScriptRunStatus::rsError || e.Status == ScriptRunStatus::rsBudget) {
+  if (e.Status == ScriptRunStatus::rsError || e.Status == ScriptRunStatus::rsBudget ||
+      e.Status == ScriptRunStatus::rsProcessorTime) {
     // A script failing every cycle must not flood the log.
     static TLogRateLimit limit;
     const TLogRateDecision d = limit.Admit();
@@ -105,6 +106,9 @@ ScriptRunError ScriptRuntime::Call(int32_t entry, const std::vector<ScriptArg>& 
 void ScriptRuntime::SetLimits(const ScriptLimits& limits) { engine_->Limits = limits; }
 const ScriptLimits& ScriptRuntime::Limits() const { return engine_->Limits; }
 bool ScriptRuntime::Disabled() const { return engine_->Disabled(); }
+ScriptRunStatus ScriptRuntime::DisabledBy() const {
+  return engine_->Disabled() ? engine_->DisabledBy() : ScriptRunStatus::rsOk;
+}
 int32_t ScriptRuntime::ConsecutiveOverruns() const { return engine_->Overruns(); }
 int64_t ScriptRuntime::UnitsUsed() const { return engine_->UnitsUsed(); }
 int64_t ScriptRuntime::MemoryInUse() const { return engine_->MemoryInUse(); }

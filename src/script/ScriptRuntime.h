@@ -226,7 +226,10 @@ struct ScriptArg {
   QByteArray Str;  // 8-bit
 };
 
-enum class ScriptRunStatus { rsOk, rsError, rsBudget, rsAbsent, rsDisabled };
+// rsBudget: the call used its whole unit budget; rsProcessorTime: it ran past its processor time
+// (the backstop). Either stops the call; OverrunsToDisable of them in a row stop the runtime
+// (rsDisabled) until a module is loaded again.
+enum class ScriptRunStatus { rsOk, rsError, rsBudget, rsAbsent, rsDisabled, rsProcessorTime };
 
 struct ScriptRunError {
   ScriptRunStatus Status = ScriptRunStatus::rsOk;
@@ -239,10 +242,13 @@ struct ScriptRunError {
 
 // The defaults keep one call under 5 ms on the build machine (bench_script_run: a plain loop
 // runs about 65 million units a second, a loop calling the host about 20 million; the 128 x 128
-// pixel loop takes about 49,000 units). A host on the UI thread may allow a longer wall time.
+// pixel loop takes about 49,000 units). The backstop counts the processor time of the thread that
+// runs the call, never the time it waits for the processor: a render thread preempted on a busy
+// machine does not stop a script that keeps within its units. A host on the UI thread may allow
+// a longer backstop.
 struct ScriptLimits {
-  int64_t Units = 100000;                                        // per call
-  std::chrono::nanoseconds Wall = std::chrono::milliseconds(5);  // backstop per call
+  int64_t Units = 100000;                                                 // per call
+  std::chrono::nanoseconds ProcessorTime = std::chrono::milliseconds(5);  // backstop per call
   int32_t MaxCallDepth = 256;
   int64_t MaxNativeStack = 1 << 20;   // bytes of native stack used by nested script calls
   int64_t MaxMemory = 16 << 20;       // strings, dynamic arrays, frames and globals
@@ -285,6 +291,9 @@ public:
   void SetLimits(const ScriptLimits& limits);
   const ScriptLimits& Limits() const;
   bool Disabled() const;
+  // What stopped the runtime: rsBudget (the unit budget) or rsProcessorTime (the backstop);
+  // rsOk while it is not stopped.
+  ScriptRunStatus DisabledBy() const;
   int32_t ConsecutiveOverruns() const;
   int64_t UnitsUsed() const;     // by the last call
   int64_t MemoryInUse() const;   // bytes held by strings, arrays, frames and globals

@@ -90,7 +90,7 @@ void TfrmMinMax::writeLimit(TsSpinEdit *editor, bool maximum) {
   const int v = editor->value();
   if (!wCanChange || c < 1 || c > CHANNEL_COUNT_CONST || v < 0 || v > 255)
     return;
-  (maximum ? channelMaxTable : channelMinTable).channels[static_cast<size_t>(c)] = v;
+  change([&] { (maximum ? channelMaxTable : channelMinTable).channels[static_cast<size_t>(c)] = v; });
   lstTable->currentItem()->setText(maximum ? MINMAX_MAX_COLUMN : MINMAX_MIN_COLUMN, QString::number(v));
 }
 
@@ -106,7 +106,14 @@ void TfrmMinMax::btChangeClick() {
 
 void TfrmMinMax::btResetClick() {
   if (FTable)
-    FTable->resetMinMax();
+    change([this] { FTable->resetMinMax(); });
   RefreshTable();
   accept();
+}
+
+void TfrmMinMax::change(const std::function<void()> &edit) {
+  if (RunPaused)
+    RunPaused(edit);
+  else
+    edit();
 }

@@ -7,6 +7,8 @@
 #include "setup/ChannelTableEditor.h"
 #include "ui/sBitBtn.h"
 
+#include <functional>
+
 class TMinMaxTable;
 class TsLabel;
 class TsSpinEdit;
@@ -31,6 +33,9 @@ public:
   TsLabel *lbMin, *lbMax;
   TsSpinEdit *edMin, *edMax;
   TsBitBtn *btChange, *btReset, *btOk;
+  // The engine pause in which the live tables change (the output reads them every cycle); empty:
+  // at once.
+  std::function<void(const std::function<void()> &)> RunPaused;
 
 protected:
   QStringList valueCells(int32_t channel) const override;
@@ -38,5 +43,6 @@ protected:
 
 private:
   void writeLimit(TsSpinEdit *editor, bool maximum);
+  void change(const std::function<void()> &edit);
   TMinMaxTable *FTable = nullptr;
 };

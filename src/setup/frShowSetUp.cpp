@@ -1199,7 +1199,12 @@ void TfrmShowSetUp::ProcessDMX() {
     lit = SelectedDevices();
   else if (matrix)
     lit = MatrixTestedDevices();
-  ProcessFixtureTest(fixtures || matrix, lit, *Options.ProcessOutputTest, *Options.TestFixtures);
+  // The output reads the test buffer every cycle while the test runs: it is written between two.
+  // Ending the test only lowers the flag.
+  if (fixtures || matrix)
+    runPaused([&] { ProcessFixtureTest(true, lit, *Options.ProcessOutputTest, *Options.TestFixtures); });
+  else
+    ProcessFixtureTest(false, lit, *Options.ProcessOutputTest, *Options.TestFixtures);
 }
 
 void TfrmShowSetUp::RefreshChannelConfigList() {
@@ -1294,6 +1299,7 @@ void TfrmShowSetUp::btGroupNamesClick() {
 
 void TfrmShowSetUp::btMinMaxClick() {
   TfrmMinMax editor(this);
+  editor.RunPaused = Options.RunPaused;
   editor.EditMinMaxtables(Options.MinMaxTable ? Options.MinMaxTable : &wpMinMaxTable(), Devices);
 }
 
@@ -1319,6 +1325,7 @@ void TfrmShowSetUp::btMovingPositionClick() {
     FPositionEditorOpen = true;
     const std::unique_ptr<bool, void (*)(bool *)> editorClosed(&FPositionEditorOpen, [](bool *open) { *open = false; });
     TfrmWizardConfigPanTiltPosition editor(this);
+    editor.RunPaused = Options.RunPaused;
     editor.SetupPositions(Options.WizardFixturePositionsList, Options.WizardController, Options.ProcessOutputTest,
                           Options.PadView, Options.LedFramesGlobal, Options.TestFixtures);
   }

@@ -34,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -267,6 +268,10 @@ void TfrmShowSetUp::RefreshLedFrameLists() {
       auto *line = new QListWidgetItem(frame.Device()->DeviceName, lstDirectMap);
       line->setData(Qt::UserRole, index);
     }
+  // The side column is as wide as the widest row of its lists, beside their scroll bars.
+  for (QListWidget *list : {static_cast<QListWidget *>(lstWizGroup), static_cast<QListWidget *>(lstDirectMap)})
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 4);
   lbPixelChannelInfo->clear();
   // The panel being edited may have left: the editing starts again from no panel.
   lstDirectMapClick();

@@ -17,16 +17,13 @@ Q_LOGGING_CATEGORY(lcTimelines, "veltrano.timelines", QtWarningMsg)
 namespace {
 const char HEX[] = "0123456789ABCDEF";
 
-[[noreturn]] void badAttribute(TXMLNode node, const char *name, const char *what) {
-  throw EConvertError(QStringLiteral("\"%1\": %2 attribute \"%3\" (%4)")
-                          .arg(NodeName(node), QLatin1String(what), QLatin1String(name),
-                               getAttributeString(node, name, QString()))
-                          .toStdString());
+[[noreturn]] void missingAttribute(TXMLNode node, const char *name) {
+  throw EMissingAttributeError(NodeName(node), QLatin1String(name));
 }
 
 QString requiredString(TXMLNode node, const char *name) {
   if (!hasAttribute(node, name))
-    badAttribute(node, name, "missing");
+    missingAttribute(node, name);
   return getAttributeString(node, name, QString());
 }
 
@@ -34,9 +31,9 @@ int32_t requiredInt(TXMLNode node, const char *name) {
   const TXMLAttribute a = node.attribute(name);
   int32_t v = 0;
   if (!a)
-    badAttribute(node, name, "missing");
+    missingAttribute(node, name);
   if (!TryAttributeInteger(a, v))
-    badAttribute(node, name, "invalid integer");
+    ThrowBadAttributeValue(a, vkInteger);
   return v;
 }
 
@@ -44,7 +41,7 @@ int32_t optionalInt(TXMLNode node, const char *name, int32_t def) {
   const TXMLAttribute a = node.attribute(name);
   int32_t v = def;
   if (a && !TryAttributeInteger(a, v))
-    badAttribute(node, name, "invalid integer");
+    ThrowBadAttributeValue(a, vkInteger);
   return v;
 }
 
@@ -221,7 +218,7 @@ void TTimeline::Define(TXMLNode node, int64_t maxLevels) {
   if (hasAttribute(node, "forcemasterbpm")) {
     bool force = false;
     if (!TryAttributeBoolean(node.attribute("forcemasterbpm"), force))
-      badAttribute(node, "forcemasterbpm", "invalid boolean");
+      ThrowBadAttributeValue(node.attribute("forcemasterbpm"), vkBoolean);
     FForceMasterBPM = force;
     FBPM = requiredInt(node, "bpm");
     FBPMDiv = requiredInt(node, "bpmdiv");

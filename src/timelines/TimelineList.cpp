@@ -8,7 +8,7 @@
 void TTimelineList::Define(TXMLNode node) {
   Items.clear();
   if (!hasAttribute(node, "name"))
-    throw EConvertError("\"timelineslist\": missing attribute \"name\"");
+    throw EMissingAttributeError(QStringLiteral("timelineslist"), QStringLiteral("name"));
   FTimelineListName = getAttributeString(node, "name", QString());
   for (TXMLNode child = node.child("item"); child; child = child.next_sibling("item"))
     if (hasAttribute(child, "name"))

@@ -62,9 +62,7 @@ QLabel *NewPrepareUSBFrameRateNote(QWidget *parent) {
   QLabel *note = NewPrepareUSBLabel(parent, "lbFrameRate", QString());
   const int32_t period = CLOCK_TIME.load();
   if (period != 40)
-    note->setText(QStringLiteral("The desk runs at %1 ms per cycle; the players play every frame in 40 ms, "
-                                 "so effects play at another speed on the drive.")
-                      .arg(period));
+    note->setText(FillPlaceholders(lPrepareUSBDiskFrameRate, QString::number(period)));
   note->setVisible(period != 40);
   return note;
 }

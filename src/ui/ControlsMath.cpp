@@ -156,3 +156,59 @@ QStringList MergePresetNames(const std::vector<QStringList> &fixtureLists) {
   }
   return result;
 }
+
+namespace {
+// The widths of one row's buttons over `room` pixels: the narrowest raised to a common level
+// until the room is used, none below its need.
+std::vector<int> evenWidths(const std::vector<int> &needs, int room) {
+  std::vector<int> sorted = needs;
+  std::sort(sorted.begin(), sorted.end());
+  const int n = static_cast<int>(sorted.size());
+  int level = 0;
+  int wider = 0;  // the needs of the buttons above the ones raised
+  for (int k = n; k >= 1; --k) {
+    const int candidate = (room - wider) / k;
+    if (candidate >= sorted[static_cast<size_t>(k - 1)]) {
+      level = candidate;
+      break;
+    }
+    wider += sorted[static_cast<size_t>(k - 1)];
+  }
+  std::vector<int> widths;
+  int used = 0;
+  for (int need : needs) {
+    widths.push_back(std::max(need, level));
+    used += widths.back();
+  }
+  // The pixels the division left go to the first button.
+  if (!widths.empty() && used < room)
+    widths.front() += room - used;
+  return widths;
+}
+}  // namespace
+
+std::vector<TRowPlace> WrappedButtonRow(const std::vector<int> &needs, int room, int gap) {
+  std::vector<TRowPlace> places(needs.size());
+  size_t first = 0;
+  int row = 0;
+  while (first < needs.size()) {
+    // The buttons that fit beside each other, at least one.
+    size_t end = first + 1;
+    int used = needs[first];
+    while (end < needs.size() && used + gap + needs[end] <= room) {
+      used += gap + needs[end];
+      ++end;
+    }
+    const std::vector<int> rowNeeds(needs.begin() + static_cast<std::ptrdiff_t>(first),
+                                    needs.begin() + static_cast<std::ptrdiff_t>(end));
+    const std::vector<int> widths = evenWidths(rowNeeds, room - gap * static_cast<int>(end - first - 1));
+    int left = 0;
+    for (size_t i = first; i < end; ++i) {
+      places[i] = {row, left, widths[i - first]};
+      left += widths[i - first] + gap;
+    }
+    first = end;
+    ++row;
+  }
+  return places;
+}

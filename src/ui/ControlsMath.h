@@ -118,3 +118,17 @@ TFaderLayout FaderLayout(int width, int presetCount, int shownValue, const TFade
 // The presets of a fader over the fixtures' name lists, in the fixtures' order: the names of the
 // last fixture that has a list, those it shares with earlier fixtures keeping their earlier place.
 QStringList MergePresetNames(const std::vector<QStringList> &fixtureLists);
+
+// ---- A row of captioned buttons that wraps.
+
+// Where each of a row's buttons stands when they are laid out in order over rows `room` pixels
+// wide, `gap` pixels apart: a button goes to the next row only when it does not fit beside the
+// ones before it at the width its caption needs (one wider than a row has a row of its own).
+// Each row's spare room goes to its buttons, the narrowest raised to a common width first, so a
+// row keeps even widths without cutting a caption.
+struct TRowPlace {
+  int Row = 0;
+  int Left = 0;
+  int Width = 0;
+};
+std::vector<TRowPlace> WrappedButtonRow(const std::vector<int> &needs, int room, int gap);

@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -113,6 +116,30 @@ void markAccel(const TAccelCaption &caption, QSet<QChar> &used) {
 }
 
 } // namespace
+
+QString CaptionAsWritten(const QString &text) {
+  QString caption = text;
+  return caption.replace(u'&', QStringLiteral("&&"));
+}
+
+QSize ButtonCaptionFrame(const QPushButton *button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.rect = QRect(0, 0, 200, 100);
+  const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+  return {option.rect.width() - inside.width(), option.rect.height() - inside.height()};
+}
+
+QString DrawnCaption(const QString &text) {
+  QString drawn;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'&')
+      drawn += text[i];
+    else if (i + 1 < text.size() && text[i + 1] == u'&')
+      drawn += text[++i];
+  }
+  return drawn;
+}
 
 void PutAccelInForm(QWidget *window) {
   if (!window)

@@ -7,6 +7,8 @@
 
 class QWidget;
 class QMenu;
+class QPushButton;
+class QSize;
 class QString;
 class TsListView;
 
@@ -20,6 +22,14 @@ class TsListView;
 // holds only such pairs gets a letter like any other. Blanks and line breaks are never chosen.
 // Labels, speed buttons and plain push buttons are left alone.
 void PutAccelInForm(QWidget *window);
+// A text for a caption that reads "&" as the mark of its letter, written so that every "&" of the
+// text shows as it is ("Size & position" on a tab).
+QString CaptionAsWritten(const QString &text);
+// What such a caption shows: "&&" an ampersand, a lone "&" nothing (it marks the letter).
+QString DrawnCaption(const QString &text);
+// The room a push button keeps around its caption as its style draws it: left and right
+// together, above and below together.
+QSize ButtonCaptionFrame(const QPushButton *button);
 
 // Scrolls the view so that the selected item sits at half its height; nothing without one.
 void CenterListView(TsListView *view);

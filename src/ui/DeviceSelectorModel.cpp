@@ -34,14 +34,18 @@ void TDeviceSelectorModel::UpdateGrid() {
   FLastPopupDevice = nullptr;
   FMarkedDevice = nullptr;
   clearGrid();
-  std::vector<TDevice *> aside;
+  const auto onMap = [](const TDevice *d) {
+    return d->gridx >= 0 && d->gridx < DEVICE_GRID_SIZE && d->gridy >= 0 && d->gridy < DEVICE_GRID_SIZE;
+  };
+  std::vector<TDevice *> aside, pseudo;
   if (FDevices)
     for (int i = 0; i < FDevices->Count(); ++i) {
       TDevice *d = FDevices->Get(i);
       if (d->OnlyFor3D || (d->IsForSuperColor && !FShowDevice0))
         continue;
-      if (d->gridx >= 0 && d->gridx < DEVICE_GRID_SIZE && d->gridy >= 0 && d->gridy < DEVICE_GRID_SIZE &&
-          !FGrid[d->gridx][d->gridy])
+      if (d->IsForSuperColor)
+        pseudo.push_back(d);
+      else if (onMap(d) && !FGrid[d->gridx][d->gridy])
         FGrid[d->gridx][d->gridy] = d;
       else
         aside.push_back(d);
@@ -51,20 +55,32 @@ void TDeviceSelectorModel::UpdateGrid() {
   int placedCount = 0, unplacedCount = 0;
   QString firstPlaced, firstUnplaced;
   int freeAt = 0;  // cells before it are taken: the search goes on from there
-  for (TDevice *d : aside) {
+  // report: the placement is one of the operator's fixtures, which the log line tells.
+  const auto placeOnFreeCell = [&](TDevice *d, bool report) {
     while (freeAt < DEVICE_GRID_SIZE * DEVICE_GRID_SIZE && FGrid[freeAt % DEVICE_GRID_SIZE][freeAt / DEVICE_GRID_SIZE])
       ++freeAt;
     if (freeAt >= DEVICE_GRID_SIZE * DEVICE_GRID_SIZE) {
-      if (unplacedCount++ == 0)
+      if (report && unplacedCount++ == 0)
         firstUnplaced = d->DeviceName;
-      continue;
+      return;
     }
     const int x = freeAt % DEVICE_GRID_SIZE, y = freeAt / DEVICE_GRID_SIZE;
-    if (placedCount++ == 0)
+    if (report && placedCount++ == 0)
       firstPlaced = QStringLiteral("\"%1\" from cell %2 %3 to %4 %5").arg(d->DeviceName).arg(d->gridx).arg(d->gridy).arg(x).arg(y);
     FGrid[x][y] = d;
     d->gridx = x;
     d->gridy = y;
+  };
+  for (TDevice *d : aside)
+    placeOnFreeCell(d, true);
+  // The LED generator's pseudo-fixture comes and goes with the LED panel: it takes its cell only
+  // after every fixture of the operator has its own, so that it never moves one of them, and it
+  // gives way without a word.
+  for (TDevice *d : pseudo) {
+    if (onMap(d) && !FGrid[d->gridx][d->gridy])
+      FGrid[d->gridx][d->gridy] = d;
+    else
+      placeOnFreeCell(d, false);
   }
   if (placedCount > 0 || unplacedCount > 0) {
     QString line;

@@ -1,16 +1,26 @@
 #include "ui/DialogRoutines.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QObject>
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/DMXUtilsForms.h"
 #include "ui/FormExternalNavigation.h"
+#include "ui/ScreenDPI.h"
 #include "ui/touchOptions.h"
 
 namespace {
 
 const char *const kDialogRoutinesName = "dialogRoutines";
+
+// A title cut by the title bar reads as another window's: the window grows to hold it.
+void keepTitleWhole(QWidget *window) {
+  const int needed = std::min(TitleBarWidth(window), window->maximumWidth());
+  if (window->width() < needed)
+    window->resize(needed, window->height());
+}
 
 class TDialogRoutinesFilter final : public QObject {
 public:
@@ -24,6 +34,7 @@ public:
       return false;
     switch (event->type()) {
     case QEvent::Show:
+      keepTitleWhole(window);
       UpdateListFontSizeForTouch(window);
       if (FAccelerators)
         PutAccelInForm(window);
@@ -34,6 +45,10 @@ public:
     case QEvent::LanguageChange:
       if (FAccelerators)
         PutAccelInForm(window);
+      break;
+    case QEvent::WindowTitleChange:
+      if (window->isVisible())
+        keepTitleWhole(window);
       break;
     case QEvent::WindowActivate:
       ExNavActivateForm(window);
@@ -59,6 +74,15 @@ void RegisterDialogRoutines(QWidget *window, unsigned options) {
     return;
   window->installEventFilter(new TDialogRoutinesFilter(window, options));
   UpdateListFontSizeForTouch(window);
+}
+
+int TitleBarWidth(const QWidget *window) {
+  if (!window || window->windowTitle().isEmpty())
+    return 0;
+  QFont font = window->font();
+  font.setBold(true);
+  // The window manager's picture at the left, its three buttons at the right, and margins.
+  return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + ScaleToScreen(128);
 }
 
 bool HasDialogRoutines(const QWidget *window) {

@@ -1,5 +1,7 @@
 #include "ui/ToolBarFit.h"
 
+#include "ui/DMXUtilsForms.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QFontMetrics>
@@ -16,19 +18,8 @@ constexpr const char *kDropped = "toolBarFitDropped"; // the fit dropped the cap
 constexpr const char *kHint = "toolBarFitHint";       // the tool tip before the caption moved in
 constexpr const char *kTip = "toolBarFitTip";         // the tool tip the fit gave
 
-// The caption as drawn: "&&" is an ampersand, a single one marks the mnemonic.
-QString drawnCaption(const QString &text) {
-  QString caption;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != u'&') {
-      caption += text[i];
-    } else if (i + 1 < text.size() && text[i + 1] == u'&') {
-      caption += u'&';
-      ++i;
-    }
-  }
-  return caption.trimmed();
-}
+// The caption as drawn, without blanks around it.
+QString drawnCaption(const QString &text) { return DrawnCaption(text).trimmed(); }
 
 // What the caption adds to the button's width, measured as the tool button measures itself: the
 // text with a blank at each side and four pixels between picture and text.

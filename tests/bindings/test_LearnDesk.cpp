@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+
+#include <algorithm>
 
 #include "bindings/classAction.h"
 #include "bindings/frInputDMXChannel.h"
@@ -18,6 +21,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/ArtNetPublic.h"
 #include "mainwindow/frMain.h"
+#include "ui/classButtonContainer.h"
 #include "ui/language.h"
 
 namespace {
@@ -165,6 +169,90 @@ TEST(LearnDesk, SceneMenuLearnsAndRemovesTheScenesBindings) {
   MenuItem(main, "mnuDMXRemoveSceneButton")->trigger();
   EXPECT_EQ(main.wpDMXActionsList->ActionMIDIDMXList().Count(), 0);
   EXPECT_FALSE(main.wpDMXActionsList->HasActionCode(QStringLiteral("MX03"), false));
+}
+
+
+// The scene menu holds one sub-menu per input device ("MIDI 1 mapping", "MIDI 2 mapping", "DMX
+// mapping") between its move and wizard items, each with its device's items only; "Remove MIDI"
+// of the second device frees that device's bindings and keeps the first device's.
+TEST(LearnDesk, SceneMenuHasASubMenuPerDeviceAndEachEntryActsOnItsOwn) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<states><state name=\"Intro\" stageIndex=\"0\" stateIndex=\"2\"/></states>"));
+  TfrmMain &main = desk.Main();
+  TActionsList *sets[2] = {main.wpMIDIActionsList1.get(), main.wpMIDIActionsList2.get()};
+  for (TActionsList *set : sets) {
+    auto scene = std::make_unique<TActionMIDIDMX>();
+    scene->ActionType = amdSceneMainMIDI;
+    scene->Data = 0x90;
+    scene->Data1 = 60;
+    scene->Index = 2;
+    ASSERT_TRUE(set->ActionMIDIDMXList().AddWithTest(scene));
+    set->EditActionCode(QStringLiteral("MX03"), 0x90, 61, 0, 0, false, false);
+  }
+
+  // A right-click on scene button 3 where it shows opens the menu.
+  const bool rightClick = wpRightClickForMenu;
+  wpRightClickForMenu = true;
+  TButtonContainer *grid = main.wButtonContainerScenes.get();
+  grid->resize(std::max(grid->width(), 800), std::max(grid->height(), 60));
+  const QPoint at = grid->mapFromGlobal(grid->GetScreenCenterPosition(2, 0));
+  QTest::mousePress(grid, Qt::RightButton, {}, at);
+  QTest::mouseRelease(grid, Qt::RightButton, {}, at);
+  wpRightClickForMenu = rightClick;
+  auto *menu = main.findChild<QMenu *>(QStringLiteral("popUpState"), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isVisible());
+  EXPECT_EQ(main.lastAction, QStringLiteral("MX03"));
+
+  QStringList titles, names;
+  for (QAction *a : menu->actions())
+    if (a->menu()) {
+      titles << a->text();
+      names << a->menu()->objectName();
+    } else if (!a->isSeparator() && a->isVisible()) {
+      names << a->objectName();
+    }
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("MIDI 1 mapping"), QStringLiteral("MIDI 2 mapping"),
+                                 QStringLiteral("DMX mapping")}));
+  EXPECT_EQ(names, (QStringList{"mnuSaveState", "mnuMoveToOtherPosition", "mnuMoveToOtherPage", "mnuClearState",
+                                "mnuCleanAllPage", "mnu1MIDI", "mnu1MIDI2", "mnu1DMX", "mnuApplyWizard",
+                                "mnuAddToCues"}));
+  const auto items = [menu](const char *sub) {
+    QStringList list;
+    for (QAction *a : menu->findChild<QMenu *>(QLatin1String(sub))->actions())
+      if (!a->isSeparator())
+        list << a->objectName();
+    return list;
+  };
+  EXPECT_EQ(items("mnu1MIDI"), (QStringList{"mnuMIDIScene", "mnuMIDIRemoveScene", "mnuMIDISceneButton",
+                                            "mnuMIDIRemoveSceneButton", "mnuMIDIFeedbackSceneButton",
+                                            "mnuMIDIFeedbackRemoveSceneButton"}));
+  EXPECT_EQ(items("mnu1MIDI2"), (QStringList{"mnuMIDIScene2", "mnuMIDIRemoveScene2", "mnuMIDISceneButton2",
+                                             "mnuMIDIRemoveSceneButton2", "mnuMIDIFeedbackSceneButton2",
+                                             "mnuMIDIFeedbackRemoveSceneButton2"}));
+  EXPECT_EQ(items("mnu1DMX"),
+            (QStringList{"mnuDMXScene", "mnuDMXRemoveScene", "mnuDMXSceneButton", "mnuDMXRemoveSceneButton"}));
+
+  // Every item has its caption; the second device's removals are enabled and act on it alone.
+  QMenu *second = menu->findChild<QMenu *>(QStringLiteral("mnu1MIDI2"));
+  for (QAction *a : second->actions()) {
+    if (!a->isSeparator()) {
+      EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString();
+    }
+  }
+  QAction *removeScene = second->findChild<QAction *>(QStringLiteral("mnuMIDIRemoveScene2"));
+  QAction *removeButton = second->findChild<QAction *>(QStringLiteral("mnuMIDIRemoveSceneButton2"));
+  EXPECT_EQ(removeScene->text(), lRemoveMIDI);
+  ASSERT_TRUE(removeScene->isEnabled());
+  ASSERT_TRUE(removeButton->isEnabled());
+  menu->hide();
+  removeScene->trigger();
+  removeButton->trigger();
+  EXPECT_FALSE(sets[1]->ActionMIDIDMXList().HasAction(0, 2, false, amdSceneMainMIDI));
+  EXPECT_FALSE(sets[1]->HasActionCode(QStringLiteral("MX03"), false));
+  EXPECT_TRUE(sets[0]->ActionMIDIDMXList().HasAction(0, 2, false, amdSceneMainMIDI));
+  EXPECT_TRUE(sets[0]->HasActionCode(QStringLiteral("MX03"), false));
+  EXPECT_TRUE(main.ShowFile->Modified);
 }
 
 }  // namespace

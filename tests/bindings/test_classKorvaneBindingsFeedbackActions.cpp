@@ -175,9 +175,14 @@ TEST_F(FeedbackTest, NoInvalidByteOverRandomEntries) {
   // Each round gives every code (both layers) new random bytes, colour modes and shift.
   for (int round = 0; round < 200; ++round) {
     TActionFeedbackList list;
-    for (const QString &code : codes)
-      list.SetByActionCode(code, uint16_t(rng.generate()), uint16_t(rng.generate()), uint16_t(rng.generate()),
-                           uint16_t(rng.generate()), rng.bounded(2) == 1, rng.bounded(256));
+    for (const QString &code : codes) {
+      // Drawn in a stated order (the last argument first), the same entries for every compiler.
+      const int shift = rng.bounded(256);
+      const bool on = rng.bounded(2) == 1;
+      const auto d = uint16_t(rng.generate()), c = uint16_t(rng.generate()), b = uint16_t(rng.generate()),
+                 a = uint16_t(rng.generate());
+      list.SetByActionCode(code, a, b, c, d, on, shift);
+    }
     for (int group = -1; group <= 8; ++group)
       for (bool shift : {false, true})
         sender.ProcessFeedback(list, out, shift, group % 3, group);

@@ -89,7 +89,9 @@ TEST(MTCDecoder, OutOfOrderPieceRestartsAtTheNextPieceZero) {
   std::mt19937 random(7);
   for (int i = 0; i < 20000; ++i) {
     bool change = false;
-    m.Process(uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random()), change);
+    // Drawn in a stated order (the last first), the same bytes for every compiler.
+    const auto d = uint8_t(random()), c = uint8_t(random()), b = uint8_t(random()), a = uint8_t(random());
+    m.Process(a, b, c, d, change);
   }
   Feed(m, {{0xF1, 0x00}});  // may be out of turn: start clean
   m.InternalReset();

@@ -82,12 +82,13 @@ QString devicesSection() {
   return xml + QStringLiteral("</devices>");
 }
 
-QString ledFramesSection() {
+QString ledFramesSection(const TBusyShowOptions &options) {
   QString xml = QStringLiteral("<ledFramesConfig>");
+  // Each panel in its corner of the canvas.
   for (int i = 0; i < BUSY_LED_PANELS; ++i)
     xml += QStringLiteral("<ledFrameConfig posX=\"%1\" posY=\"%2\" active=\"false\" ledFrameName=\"Panel_%3\"/>")
-               .arg((i % 2) * BUSY_LED_WIDTH / 2)
-               .arg((i / 2) * BUSY_LED_HEIGHT / 2)
+               .arg((i % 2) * (options.LedWidth - BUSY_LED_WIDTH / 2))
+               .arg((i / 2) * (options.LedHeight - BUSY_LED_HEIGHT / 2))
                .arg(i + 1);
   return xml + QStringLiteral("</ledFramesConfig>");
 }
@@ -156,7 +157,21 @@ QString padsConfig() {
       .arg(zoom.join(u','), pars.join(u','));
 }
 
-QString statesSection(const QString &gifPath) {
+// The colour wizard of a pars' group in matrix mode: an effect of its own (the effect's items as
+// the show writes them), or the LED panel's picture when none is given.
+QString matrixColour(const QString &effectItems) {
+  return effectItems.isEmpty()
+             ? QStringLiteral("Color=\"Solo=1,Off=0,EffectId=4,UseMatrixGlobal=1\"")
+             : QStringLiteral("Color=\"Solo=1,Off=0,EffectId=4,MatrixEffect=$colwiz%1$\"").arg(effectItems);
+}
+
+// The matrix effects of the list's steps, in turn: a plasma, a scroll, arrows, the panel's picture.
+QString stepMatrixColour(int step) {
+  static const char *const effects[] = {"EffectId=3", "EffectId=6", "EffectId=19", ""};
+  return matrixColour(QLatin1String(effects[step % 4]));
+}
+
+QString statesSection(const QString &gifPath, const TBusyShowOptions &options) {
   QString xml = QStringLiteral("<states>");
   // Scene A of the main page: the heads' white and colour wheel, the wizards, the pads, the LEDs.
   xml += QStringLiteral("<state name=\"Night\" stageIndex=\"0\" stateIndex=\"0\" superfastLEDMode=\"0\" "
@@ -166,8 +181,14 @@ QString statesSection(const QString &gifPath) {
     for (int h = 0; h < BUSY_HEADS_PER_UNIVERSE; ++h)
       xml += item(headName(u, h), hWhite, 40 + h) + item(headName(u, h), hColorI, 10 * (h % 8));
   xml += QStringLiteral("</values></valuesManualDeviceKeyValueList><wizards>");
-  for (int g = 0; g < 20; ++g)
-    xml += QStringLiteral("<wizard id=\"%1\" %2/>").arg(g).arg(groupWizard(g));
+  for (int g = 0; g < 20; ++g) {
+    QString wizard = groupWizard(g);
+    // The pars' groups: plasma and arrows of their own, then the panel's picture twice.
+    if (options.MatrixWizards && g >= 16)
+      wizard = QStringLiteral("Dimmer=\"Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=0\" ") +
+               matrixColour(g == 16 ? QStringLiteral("EffectId=3") : g == 17 ? QStringLiteral("EffectId=19") : QString());
+    xml += QStringLiteral("<wizard id=\"%1\" %2/>").arg(g).arg(wizard);
+  }
   xml += QStringLiteral("</wizards><wizardMaster/>") + padsConfig() + QStringLiteral("</state>");
 
   // The playback pool's scenes (pages 2 and 3): each sets every channel of 64 heads.
@@ -198,9 +219,10 @@ QString statesSection(const QString &gifPath) {
           xml += item(parName(u, p), c, (s * 53 + p * 11 + c * 29) % 256);
     xml += QStringLiteral("</values></valuesManualDeviceKeyValueList><wizards><wizard id=\"%1\" Dimmer=\"Solo=1,"
                           "Off=0,EffectId=1,Speed=%2,AlternateCountOn=1,AlternateCountOff=1,ValueOn=255,"
-                          "ValueOff=0\"/></wizards><wizardMaster/><padsConfig/></state>")
+                          "ValueOff=0\"%3/></wizards><wizardMaster/><padsConfig/></state>")
                .arg(16 + s % 4)
-               .arg(1 + s % 5);
+               .arg(1 + s % 5)
+               .arg(options.MatrixWizards ? QLatin1Char(' ') + stepMatrixColour(s) : QString());
   }
   return xml + QStringLiteral("</states>");
 }
@@ -318,17 +340,24 @@ QString BusyDeskInterfaces() {
 
 QString BusyDeskConfig() { return QuietConfig({}, BusyDeskInterfaces()); }
 
-QString BusyDeskShowXml(const QString &gifPath) {
-  const QString sections = devicesSection() + statesSection(gifPath) + listSection() + cuesSection() +
-                           freeFormSection() + subDimmersSection() + limitsSection() + ledFramesSection() +
+TBusyShowOptions BusyLedNight() {
+  TBusyShowOptions options;
+  options.LedWidth = options.LedHeight = 800;
+  options.MatrixWizards = true;
+  return options;
+}
+
+QString BusyDeskShowXml(const QString &gifPath, const TBusyShowOptions &options) {
+  const QString sections = devicesSection() + statesSection(gifPath, options) + listSection() + cuesSection() +
+                           freeFormSection() + subDimmersSection() + limitsSection() + ledFramesSection(options) +
                            QStringLiteral("<genscripts><script scriptName=\"Shapes\" sourceCode=\"%1\"/></genscripts>")
                                .arg(QString::fromLatin1(kShapesScript).toHtmlEscaped());
   return DeskShowXml(sections, QStringLiteral("channelcount=\"%1\" channelcountext=\"262144\" ledgeneratorwidth=\"%2\" "
                                               "ledgeneratorheight=\"%3\" ledgeneratormergeframes=\"true\" "
                                               "clockTime=\"25\" activeState=\"15\" windowfreeformvisible0=\"true\"")
                                    .arg(BUSY_UNIVERSES * 512)
-                                   .arg(BUSY_LED_WIDTH)
-                                   .arg(BUSY_LED_HEIGHT));
+                                   .arg(options.LedWidth)
+                                   .arg(options.LedHeight));
 }
 
 bool BusyDeskWriteGif(const QString &path) {

@@ -70,8 +70,22 @@ const char *BusyFamilyName(TBusyFamily family);
 QString BusyDeskConfig();
 // Its "interfaces" element alone (universes 0..47 to 127.0.0.1), for a configuration of its own.
 QString BusyDeskInterfaces();
+// The busy night as the thread checker's run of the desk plays it (scripts/tsan-desk): the LED
+// work a desk runs on a large canvas, beside everything else.
+struct TBusyShowOptions {
+  // The LED canvas; the four panels keep their size and map its four corners.
+  int LedWidth = BUSY_LED_WIDTH;
+  int LedHeight = BUSY_LED_HEIGHT;
+  // The pars' groups (16..19) play colour wizards in matrix mode: in scene A two render effects of
+  // their own and two take the LED panel's picture ("Use effect from PIXMIX"); every step of the
+  // list "Night" renders one of its own (the list goes from one matrix scene to the next).
+  bool MatrixWizards = false;
+};
+// That night: an 800 x 800 canvas and the matrix wizards.
+TBusyShowOptions BusyLedNight();
+
 // The whole show file. gifPath: the GIF of the left deck's second slot (BusyDeskWriteGif).
-QString BusyDeskShowXml(const QString &gifPath);
+QString BusyDeskShowXml(const QString &gifPath, const TBusyShowOptions &options = {});
 // Writes the GIF the show plays (eight frames of the canvas size); false when it cannot.
 bool BusyDeskWriteGif(const QString &path);
 

@@ -16,3 +16,29 @@
 #else
 #define SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN() static_cast<void>(0)
 #endif
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <string>
+
+// Runs a program to its end, at most `deadline`, and gives its exit code; -1 when it could not
+// start, and -2 when it did not end in time (it is then killed and the case fails saying which
+// program it waited for). Unlike QProcess::execute, a program that hangs never holds the case.
+inline int RunToEnd(const QString &program, const QStringList &arguments,
+                    std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+  QProcess p;
+  p.start(program, arguments);
+  if (!p.waitForStarted(int(deadline.count())))
+    return -1;
+  if (!p.waitForFinished(int(deadline.count()))) {
+    p.kill();
+    p.waitForFinished(5000);
+    ADD_FAILURE() << "waited " << deadline.count() << " ms for " << program.toStdString() << " "
+                  << arguments.join(u' ').toStdString() << " to end, which never came";
+    return -2;
+  }
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}

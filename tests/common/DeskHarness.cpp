@@ -16,6 +16,8 @@
 #include "bindings/MIDIBackend.h"
 #include "bindings/classMMMIDIController.h"
 #include "common/LifecycleTestUtil.h"
+#include "common/WaitUntil.h"
+#include "model/ChannelDefinition.h"
 #include "model/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
@@ -25,6 +27,7 @@
 #include "mainwindow/ProgramEntry.h"
 #include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
+#include "mainwindow/controls/classParameterFader.h"
 #include "mainwindow/frHelpHintWarning.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
@@ -225,10 +228,7 @@ bool TDeskHarness::OpenShow(const QString &fileName) {
   const bool opened = Main().ShowFile->Open(fileName);
   Main().RefreshCaption();
   // As before the effects were made beside: the case goes on once the show's effects are in.
-  QElapsedTimer t;
-  t.start();
-  while (TLedEffectBatch::Outstanding() > 0 && t.elapsed() < 60'000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  awaitLedEffects();
   return opened;
 }
 
@@ -325,9 +325,15 @@ void TDeskHarness::ProcessEvents(int ms) {
   while (t.elapsed() < ms)
     QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
   // The LED effects a show, a recall or an offer of room asked for are made beside this thread
-  // and handed over here: a case reads the desk once they are (bounded).
-  while (TLedEffectBatch::Outstanding() > 0 && t.elapsed() < ms + 60'000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  // and handed over here: a case reads the desk once they are.
+  awaitLedEffects();
+}
+
+void TDeskHarness::awaitLedEffects() {
+  // The largest batch of the cases (twenty plasmas on 1500 x 1500) is made in a few seconds on
+  // a loaded machine.
+  WaitUntil([] { return TLedEffectBatch::Outstanding() == 0; }, std::chrono::seconds(60),
+            "the LED effects made beside the screen's thread to be handed over", TWaitBy::RunningEvents);
 }
 
 std::vector<uint8_t> TDeskHarness::ArtDmx(int universe) const {
@@ -430,6 +436,16 @@ bool DeskClickFixture(TfrmMain &main, const QString &name) {
     return false;
   QTest::mouseClick(selector, Qt::LeftButton, {}, at);
   return true;
+}
+
+TParameterFader *DeskDimmerFader(TfrmMain &main, const QString &name) {
+  if (!DeskClickFixture(main, name))
+    return nullptr;
+  auto *dimmers = main.findChild<QAbstractButton *>(QStringLiteral("btccDimmer"));
+  if (!dimmers)
+    return nullptr;
+  QTest::mouseClick(dimmers, Qt::LeftButton, {}, dimmers->rect().center());
+  return main.parameterFaderByFunction[CHANNEL_DIMMER];
 }
 
 QByteArray DeskSection(const QByteArray &text, const QByteArray &name) {

@@ -153,6 +153,11 @@ void DeskClickScene(TfrmMain &main, int index);
 // Clicks the named fixture's cell of the fixture map where the operator sees it; false when the
 // fixture is not in the show or its cell lies outside the map's visible part.
 bool DeskClickFixture(TfrmMain &main, const QString &name);
+// Picks the named fixture on the fixture map and shows the dimmer faders, each clicked where the
+// operator clicks it: the dimmer fader, or null when the map does not show the fixture or no
+// dimmer fader came up.
+class TParameterFader;
+TParameterFader *DeskDimmerFader(TfrmMain &main, const QString &name);
 
 class TDeskHarness {
 public:
@@ -225,6 +230,9 @@ private:
   void start(const QStringList &arguments);
   // Looks at the modal window in front: a message window is timed and answered.
   void watchMessages();
+  // Runs the user-interface thread until the LED effects being made beside it are handed over
+  // (bounded: a case that waited in vain fails saying so).
+  void awaitLedEffects();
 
   QString FLanguage;  // the texts' language before the harness, restored after it
   QTemporaryDir FDir;

@@ -1,11 +1,15 @@
 // Common main of every test executable: a QApplication on the offscreen platform, so that
 // window tests and code that needs an event loop run without a display.
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
+#include "common/WaitUntil.h"
 
 #include <cstdlib>
 
@@ -37,6 +41,46 @@ public:
 
 void failTheCase(const char *what) { ADD_FAILURE() << what; }
 
+// A modal window whose case never closes it (a search for it that gave up, an assertion that left
+// before the click) would hold the case, and every case after it in its process, until ctest ends
+// the process. One that stands in front for a minute, far longer than any case lets one stand,
+// fails the running case with its name and is closed, and the case goes on.
+class TModalWatch {
+public:
+  static constexpr int kLimitMs = 60'000;
+  TModalWatch() {
+    FTimer.setInterval(1000);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { look(); });
+    FTimer.start();
+  }
+
+private:
+  void look() {
+    QWidget *front = QApplication::activeModalWidget();
+    if (front != FFront.data() || !front) {
+      FFront = front;
+      FSince.start();
+      return;
+    }
+    if (FSince.elapsed() < kLimitMs)
+      return;
+    ADD_FAILURE() << "waited " << kLimitMs << " ms for the case to close the modal window "
+                  << front->metaObject()->className() << " \"" << front->windowTitle().toStdString()
+                  << "\", which never came; it is closed now";
+    FFront = nullptr;
+    if (auto *dialog = qobject_cast<QDialog *>(front))
+      dialog->reject();
+    else
+      front->close();
+  }
+  QTimer FTimer;
+  QPointer<QWidget> FFront;
+  QElapsedTimer FSince;
+};
+
+// A bounded wait that passed its deadline fails the running case where it waited.
+void failTheWait(const char *file, int line, const std::string &message) { ADD_FAILURE_AT(file, line) << message; }
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -47,5 +91,7 @@ int main(int argc, char **argv) {
   ::testing::AddGlobalTestEnvironment(new TShardNotInherited);
   ::testing::UnitTest::GetInstance()->listeners().Append(new TModalSearchesEndWithTheirTest);
   DeskHeldModalReport = failTheCase;
+  WaitMissedReport = failTheWait;
+  TModalWatch modalWatch;
   return RUN_ALL_TESTS();
 }

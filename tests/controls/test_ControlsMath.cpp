@@ -155,4 +155,33 @@ TEST(FaderMath, PresetsAreThoseOfTheLastFixtureSharedOnesKeepingTheirPlace) {
   EXPECT_EQ(MergePresetNames(L{{"Red"}, {"Open", "Star"}}), (QStringList{"Open", "Star"}));
 }
 
+// Captioned buttons that wrap: each row takes the buttons that fit at their needs, shares its
+// spare room narrowest first, and a row never cuts a caption.
+TEST(WrappedButtonRowMath, ARowTakesWhatFitsAndSharesItsRoomWithoutCuttingACaption) {
+  struct TCase {
+    const char *what;
+    std::vector<int> needs;
+    int room;
+    std::vector<TRowPlace> places;
+  } cases[] = {
+      {"all fit: the narrow ones raised to one width, the pixel left to the first", {20, 50, 30}, 131,
+       {{0, 0, 39}, {0, 41, 50}, {0, 93, 38}}},
+      {"the fourth does not fit beside the others", {40, 40, 40, 40}, 130, {{0, 0, 42}, {0, 44, 42}, {0, 88, 42}, {1, 0, 130}}},
+      {"even widths when every need is below the share", {10, 10}, 100, {{0, 0, 49}, {0, 51, 49}}},
+      {"one wider than the row has a row of its own", {20, 300, 20}, 100, {{0, 0, 100}, {1, 0, 300}, {2, 0, 100}}},
+      {"nothing", {}, 100, {}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<TRowPlace> places = WrappedButtonRow(c.needs, c.room, 2);
+    ASSERT_EQ(places.size(), c.places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].Row, c.places[i].Row) << i;
+      EXPECT_EQ(places[i].Left, c.places[i].Left) << i;
+      EXPECT_EQ(places[i].Width, c.places[i].Width) << i;
+      EXPECT_GE(places[i].Width, c.needs[i]) << i;
+    }
+  }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "common/DeskHarness.h"
+#include "common/DeskOperator.h"
 #include "cues/FramesDeskUtil.h"
 #include "common/ModalDialogs.h"
 #include "extrafunctions/classExtraFunction.h"
@@ -21,8 +22,10 @@
 #include "extrafunctions/frExtraFunctionEditorChooseScene.h"
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
 #include "ui/classButtonContainer.h"
+#include "mainwindow/controls/classParameterFader.h"
 #include "mainwindow/frMain.h"
 #include "model/ChannelDefinition.h"
+#include "model/ManualLevelQueue.h"
 #include "scenes/frSceneChoose.h"
 #include "ui/sButton.h"
 
@@ -189,4 +192,70 @@ TEST_F(ExtraFunctionFramesDesk, AnApplyParametersCueOnTheDimmerTypeSetsThePatche
   FramesDeskClickCue(cues, 5);
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 200);
+}
+
+namespace {
+
+// Two dimmers on the fixture map (channels 1 and 2) and a scene that sets them to 200 and 50; an
+// empty page of cues.
+QString CopyDeskShow() {
+  return DeskShowXml(QStringLiteral(
+      "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+      "DimmerChannel=\"1\" gridx=\"1\" gridy=\"1\"/><device name=\"Dim_2\" StartChannel=\"2\" ChannelCount=\"1\" "
+      "DimmerAvailable=\"True\" DimmerChannel=\"1\" gridx=\"2\" gridy=\"1\"/></devices><states><state name=\"Up\" "
+      "stageIndex=\"0\" stateIndex=\"0\"><valuesManualDeviceKeyValueList><values><item deviceName=\"Dim_1\" "
+      "paramId=\"-1\" active=\"1\" value=\"200\"/><item deviceName=\"Dim_2\" paramId=\"-1\" active=\"1\" "
+      "value=\"50\"/></values></valuesManualDeviceKeyValueList></state></states><extraFunctionsCues "
+      "columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" onlyOne=\"false\"/></pages>"
+      "</extraFunctionsCues>"));
+}
+
+// In the editor of cue `cell`: the manual-values kind, "Copy values", the fixture in the
+// "Fixtures" sub-menu (each clicked where it shows); the rows the copy listed, as "key=value", after
+// whatever did not show.
+QStringList CopyFixtureInCue(TfrmCues &cues, int cell, const QString &fixture) {
+  QStringList rows;
+  FramesDeskEditCue(cues, cell, [&rows, fixture](TfrmExtraFunctionEditor *e) {
+    FramesDeskChooseKind(e, tefManualValues);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorManualValues *>(e->Frame(tefManualValues));
+    if (frame && frame->isVisible()) {
+      rows << DeskCopyValues(*frame, frame->mnuFixtures, fixture);
+      for (int r = 0; r < frame->lstMacro->topLevelItemCount(); ++r)
+        rows << frame->lstMacro->topLevelItem(r)->text(0) + QLatin1Char('=') + frame->lstMacro->topLevelItem(r)->text(3);
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  return rows;
+}
+
+}  // namespace
+
+// "Copy values" takes a fixture's edit levels as the output last published them, and a level the
+// operator set on a fader since, which still waits for the next tick, as set: the copy never reads
+// the buffers the tick is writing, and never misses what the operator just did.
+TEST(ExtraFunctionCopyDesk, TheCopyTakesThePublishedLevelsAndAFaderLevelStillQueued) {
+  TDeskHarness desk;
+  desk.OpenShowXml(CopyDeskShow());
+  TfrmMain &main = desk.Main();
+  TfrmCues &cues = *main.frmCues;
+  cues.show();
+  DeskClickScene(main, 0);
+  desk.Tick(2);
+  EXPECT_EQ(CopyFixtureInCue(cues, 0, QStringLiteral("Dim_1")), QStringList{QStringLiteral("0001=200")});
+
+  // Dim_1's dimmer fader, clicked a third along its track: the level waits in the queue.
+  TParameterFader *fader = DeskDimmerFader(main, QStringLiteral("Dim_1"));
+  ASSERT_NE(fader, nullptr);
+  const QRect track = fader->Layout().TrackBar;
+  QTest::mouseClick(fader, Qt::LeftButton, {}, QPoint(track.left() + track.width() / 3, track.center().y()));
+  const int set = fader->Value();
+  ASSERT_NE(set, 200);
+  ASSERT_GT(ManualLevelQueue().Count(), 0u) << "no tick has taken the fader's level yet";
+
+  EXPECT_EQ(CopyFixtureInCue(cues, 1, QStringLiteral("Dim_1")), QStringList{QStringLiteral("0001=%1").arg(set)});
+  EXPECT_EQ(CopyFixtureInCue(cues, 2, QStringLiteral("Dim_2")), QStringList{QStringLiteral("0002=50")})
+      << "a channel no fader touched keeps the published level";
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), set) << "the wire carries what the copy took";
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

@@ -46,7 +46,14 @@ protected:
     return fr;
   }
   std::unique_ptr<TfrmExtraFunctionEditorManualValues> manual() {
-    return frame<TfrmExtraFunctionEditorManualValues>(tefManualValues, &show.devices, &editBuffer);
+    // The levels as the main window hands them: one per channel asked for, in order.
+    TExtraFunctionEditLevels levels = [this](const std::vector<int32_t> &channels) {
+      std::vector<int32_t> read;
+      for (const int32_t c : channels)
+        read.push_back(editBuffer.channels[static_cast<size_t>(c)]);
+      return read;
+    };
+    return frame<TfrmExtraFunctionEditorManualValues>(tefManualValues, &show.devices, levels);
   }
   std::vector<std::pair<int, int>> entries() const {
     std::vector<std::pair<int, int>> list;

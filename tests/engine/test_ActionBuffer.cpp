@@ -2,7 +2,10 @@
 // several producers at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+
+#include "common/WaitUntil.h"
 
 #include "engine/ActionBuffer.h"
 
@@ -35,33 +38,39 @@ TEST(ActionBuffer, TwoProducersAndAConsumerLoseNothingThatWasTaken) {
   TActionBuffer queue;
   constexpr int perProducer = 5000;
   std::atomic<int> accepted{0};
+  std::atomic<int> producersDone{0};
   auto produce = [&](QChar tag) {
     for (int k = 0; k < perProducer; ++k)
       if (queue.Push(QString(tag) + QString::number(k), uint8_t(k)))
         accepted.fetch_add(1);
+    producersDone.fetch_add(1);
   };
   std::thread a(produce, QChar(u'a')), b(produce, QChar(u'b'));
   int taken = 0;
   QString text;
   uint8_t value = 0;
   int lastA = -1, lastB = -1;
-  bool ordered = true;
-  while (a.joinable() || b.joinable()) {
-    while (queue.Pop(text, value)) {
-      ++taken;
-      ASSERT_TRUE(text[0] == u'a' || text[0] == u'b');
-      int &last = text[0] == u'a' ? lastA : lastB;
-      // Each producer's entries come out in its order, with the value they were pushed with.
-      const int k = text.mid(1).toInt();
-      ordered = ordered && k > last && value == uint8_t(k);
-      last = k;
-    }
-    if (taken >= 2 * perProducer - int(queue.Refused()))
-      break;
-    std::this_thread::yield();
-  }
+  bool ordered = true, wellFormed = true;
+  // Taken while the producers push, until both are done and the queue is empty; a queue that
+  // kept an entry back fails the wait instead of holding the case.
+  WaitUntil(
+      [&] {
+        const bool producing = producersDone.load() < 2;
+        while (queue.Pop(text, value)) {
+          ++taken;
+          wellFormed = wellFormed && (text[0] == u'a' || text[0] == u'b');
+          int &last = text[0] == u'b' ? lastB : lastA;
+          // Each producer's entries come out in its order, with the value they were pushed with.
+          const int k = text.mid(1).toInt();
+          ordered = ordered && k > last && value == uint8_t(k);
+          last = k;
+        }
+        return !producing && taken >= accepted.load();
+      },
+      std::chrono::seconds(30), "both producers' entries to be taken");
   a.join();
   b.join();
+  EXPECT_TRUE(wellFormed);
   while (queue.Pop(text, value))
     ++taken;
   EXPECT_EQ(taken, accepted.load());

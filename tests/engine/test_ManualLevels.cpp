@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/WaitUntil.h"
 #include "engine/EnginePause.h"
 #include "engine/ManualLevels.h"
 #include "engine/OutputCycle.h"
@@ -106,7 +107,9 @@ TEST_F(ManualLevels, AFullQueueIsAppliedByTheWriterAndNothingIsLost) {
 }
 
 // The timer thread ticks while this thread sets levels faster than ticks take them (the ring fills
-// again and again): at the end every channel carries the last level set for it.
+// again and again): at the end every channel carries the last level set for it. Between batches
+// of levels the writer waits until the other thread has applied the queue once more, so ticks
+// on the other thread fall among the writes however the machine schedules the two threads.
 TEST_F(ManualLevels, LevelsSetWhileTicksRunOnAnotherThreadAllArrive) {
   std::atomic<bool> stop{false};
   std::thread timer([&] {
@@ -115,16 +118,26 @@ TEST_F(ManualLevels, LevelsSetWhileTicksRunOnAnotherThreadAllArrive) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
+  constexpr int kLevels = 300000, kBatch = 30000;
   std::vector<int> last(4097, -1);
-  for (int i = 0; i < 300000; ++i) {
+  int ticksAmongWrites = 0;
+  bool ticked = true;
+  for (int i = 0; i < kLevels && ticked; ++i) {
     const int channel = 1 + (i * 7) % 4096;
     SetManualLevel(&cycle, channel, i & 0xFF);
     last[static_cast<size_t>(channel)] = i & 0xFF;
+    if (i % kBatch == kBatch - 1) {
+      const int seen = processor.ticks.load();
+      ticked = WaitUntil([&] { return processor.ticks.load() > seen; }, std::chrono::seconds(30),
+                         "a tick on the timer thread between two batches of levels");
+      ticksAmongWrites += ticked ? 1 : 0;
+    }
   }
   stop = true;
   timer.join();
+  ASSERT_TRUE(ticked);
   Tick();
-  EXPECT_GT(processor.ticks.load(), 1);
+  EXPECT_EQ(ticksAmongWrites, kLevels / kBatch);
   for (int c = 1; c <= 4096; ++c)
     ASSERT_EQ(level(c), last[static_cast<size_t>(c)]) << c;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/WaitUntil.h"
 #include "engine/EngineTestUtil.h"
 #include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionController.h"
@@ -85,8 +86,7 @@ class TTestPause {
 public:
   void Hold(const std::function<void()> &change) {
     FPauses.fetch_add(1);
-    while (FInside.load())
-      std::this_thread::yield();
+    WaitUntil([this] { return !FInside.load(); }, std::chrono::seconds(30), "the running tick to end before a change");
     change();
     Held.fetch_add(1);
     FPauses.fetch_sub(1);

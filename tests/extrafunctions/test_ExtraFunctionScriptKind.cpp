@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "common/WaitUntil.h"
 #include "ExtraFunctionTestUtil.h"
 #include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
@@ -252,11 +253,15 @@ TEST_F(ScriptKindTest, RebuildingWhileItRunsIsCleanAndKeepsTheRun) {
       ++ticks;
     }
   });
-  for (int i = 0; i < 40 || ticks.load() < 200; ++i) {
-    Kind.SetScriptName(QStringLiteral("S"));
-    Kind.ParameterList().SetValueById(1, i % 10);
-    Kind.UpdateUserParametersValues();
-  }
+  int changes = 0;
+  WaitUntil(
+      [&] {
+        Kind.SetScriptName(QStringLiteral("S"));
+        Kind.ParameterList().SetValueById(1, changes++ % 10);
+        Kind.UpdateUserParametersValues();
+        return changes >= 40 && ticks.load() >= 200;
+      },
+      std::chrono::seconds(30), "200 ticks on the other thread among the parameter changes");
   stop = true;
   tick.join();
   EXPECT_EQ(wrong.load(), 0);

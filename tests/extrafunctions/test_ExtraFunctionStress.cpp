@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/WaitUntil.h"
 #include "ExtraFunctionTestUtil.h"
 #include "platform/classMMTimer.h"
 
@@ -104,8 +105,7 @@ TEST(ExtraFunctionStress, PressesAndResizesAgainstATimerThread) {
     }
   }
   // Order, not timing: the timer thread ran while the presses went on.
-  while (tick.ticks.load() < 20) {
-  }
+  WaitUntil([&] { return tick.ticks.load() >= 20; }, std::chrono::seconds(30), "twenty ticks of the timer thread");
   timeKillEvent(id);
   EXPECT_GT(tick.ticks.load(), 0);
   EXPECT_EQ(ctl.GetPageCount(), 2);

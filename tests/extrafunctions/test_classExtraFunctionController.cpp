@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/WaitUntil.h"
 #include "ExtraFunctionTestUtil.h"
 #include "common/ChildProcesses.h"
 
@@ -571,8 +572,7 @@ TEST_F(CycleWithoutLock, PressesAndReleasesWhileCyclesRunLeaveTheListConsistent)
   }
   // The cycles have seen the last release before the check.
   const int seen = cycles.load();
-  while (cycles.load() < seen + 3)
-    std::this_thread::yield();
+  WaitUntil([&] { return cycles.load() >= seen + 3; }, std::chrono::seconds(30), "three cycles after the last release");
   stop = true;
   tick.join();
   // Each function is in the list at most once, whatever crossed.

@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "common/DeskHarness.h"
 #include "freeform/classFreeFormButton.h"
+#include "freeform/classFreeFormFader.h"
 #include "freeform/frFreeForm.h"
 #include "mainwindow/frMain.h"
 
@@ -146,4 +148,56 @@ TEST(FreeFormDesk, KioskPanelAndNewShow) {
   EXPECT_FALSE(DeskFreeForm(desk, 0).FreeFormActive());
   EXPECT_TRUE(DeskFreeForm(desk, 0).Components().empty());
   EXPECT_FALSE(deskMenuItem(desk, 1)->isVisible());
+}
+
+// A fader of a panel on a function that puts channel 12 at full: pressed where its thumb stands
+// for 100, the wire carries 100. The show saved with the function running and opened again
+// starts the panel released: the fader reads what the wire carries, not the stored level.
+TEST(FreeFormDesk, AReopenedPanelsFaderReadsWhatTheWireCarries) {
+  TDeskHarness desk;
+  const QString path = desk.OpenShowXml(
+      DeskShowXml(
+          QStringLiteral(
+              "<freeForm0 freeFormName=\"Faders\" freeFormActive=\"true\" freeFormShowPagePanel=\"true\" "
+              "freeFormMIDIId=\"1\" freeFormSnapToGrid=\"false\" top=\"10\" left=\"20\" width=\"600\" "
+              "height=\"400\" eWidth=\"580\" eHeight=\"360\"><controls>"
+              "<extraFunctions columnCount=\"1\" rowCount=\"1\"><pages><page name=\"One\" onlyOne=\"false\"/>"
+              "</pages>%1</extraFunctions>"
+              "<control left=\"80\" top=\"10\" width=\"45\" height=\"200\" tag=\"0\" MIDIFeedbackData=\"0\" "
+              "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
+              "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormFaderEF\" extraFunctionIndex=\"0\" "
+              "executePage0=\"false\"/>"
+              "</controls></freeForm0>")
+              .arg(DeskManualValuesFunction(QStringLiteral("Twelve"), 12, 255)),
+          QStringLiteral("windowfreeformvisible0=\"true\"")),
+      QStringLiteral("fader.show"));
+  const auto fader = [&desk]() -> TFreeFormFaderEF * {
+    for (QWidget *w : DeskFreeForm(desk, 0).Components())
+      if (auto *f = dynamic_cast<TFreeFormFaderEF *>(w))
+        return f;
+    return nullptr;
+  };
+  TFreeFormFaderEF *before = fader();
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(before->Orientation(), trVertical);
+  int y = -1;
+  for (int at = 0; at < before->height() && y < 0; ++at)
+    if (before->Model().ValueAtPointer(at) == before->Model().ValueForLevel(100))
+      y = at;
+  ASSERT_GE(y, 0) << "no point of the fader stands for 100";
+  QTest::mousePress(before, Qt::LeftButton, {}, QPoint(before->width() / 2, y));
+  QTest::mouseRelease(before, Qt::LeftButton, {}, QPoint(before->width() / 2, y));
+  ASSERT_EQ(before->GetLevel(), 100);
+  desk.Tick(3);
+  ASSERT_EQ(desk.Channel(0, 12), 100);
+
+  ASSERT_TRUE(desk.Save());
+  EXPECT_TRUE(DeskSection(DeskReadFile(path), "freeForm0").contains("<inUse>"))
+      << "the running function is stored with the panel";
+  ASSERT_TRUE(desk.OpenShow(path));
+  desk.Tick(3);
+  TFreeFormFaderEF *after = fader();
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(desk.Channel(0, 12), 0);
+  EXPECT_EQ(after->GetLevel(), desk.Channel(0, 12));
 }

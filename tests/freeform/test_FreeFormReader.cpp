@@ -103,10 +103,10 @@ TEST(FreeFormReader, RefusesABadFileWithItsReasonAndHandsBackNothing) {
        "missing attribute \"height\""},
       {controls("<control class=\"TFreeFormFaderEF\" left=\"0\" top=\"0\" width=\"5\" height=\"5\" tag=\"x\" "
                 "extraFunctionIndex=\"0\"/>"),
-       "invalid attribute \"tag\" (x)"},
+       "'x' is not a valid integer value (attribute \"tag\")"},
       {controls("<control class=\"TFreeFormFaderEF\" left=\"0\" top=\"0\" width=\"5\" height=\"5\" tag=\"1\" "
                 "extraFunctionIndex=\"99999999999\"/>"),
-       "invalid attribute \"extraFunctionIndex\""},
+       "is not a valid integer value (attribute \"extraFunctionIndex\")"},
       {controls("<control class=\"TFreeFormButtonPage\" left=\"0\" top=\"0\" width=\"5\" height=\"5\" tag=\"1\" "
                 "image=\"\" imageOff=\"\" caption=\"\" color=\"0\"/>"),
        "missing attribute \"gotoPage\""},
@@ -115,7 +115,7 @@ TEST(FreeFormReader, RefusesABadFileWithItsReasonAndHandsBackNothing) {
       {controls("<control class=\"TFreeFormShape\" left=\"0\" top=\"0\" width=\"5\" height=\"5\"/>"),
        "missing attribute \"color\""},
       {controls("<keyboard><key id=\"70\"/></keyboard>"), "\"key\": missing attribute \"tag\""},
-      {controls("<keyboard><key id=\"F\" tag=\"1\"/></keyboard>"), "invalid attribute \"id\""},
+      {controls("<keyboard><key id=\"F\" tag=\"1\"/></keyboard>"), "is not a valid integer value (attribute \"id\")"},
       {controls("<rules><rule page=\"1\"/></rules>"), "\"rule\": missing attribute \"tag\""},
   };
   for (const auto &c : cases) {

@@ -510,3 +510,62 @@ TEST(Guards, NoTestPutsAnObjectIntoTheMainWindow) {
   }
   EXPECT_TRUE(found.isEmpty()) << "objects put into the main window: " << found.join(u' ').toStdString();
 }
+
+// Every wait of the suite has a deadline (tests/common/README.md): no test file spins or sleeps
+// in a loop of its own on a condition, starts a program it waits for without end, or waits on a
+// condition variable without a time limit. A loop whose condition carries its own bound (a
+// deadline, a loop counter of its own) or only retries an atomic exchange is not a wait.
+TEST(Guards, NoTestWaitsWithoutADeadline) {
+  const QString tests = QStringLiteral(VELTRANO_TEST_DATA "/..");
+  const QRegularExpression spin(QStringLiteral(
+      R"re(while\s*\(([^;{}]*)\)\s*(?:\{\s*)?(?:std::this_thread::(?:yield|sleep_for)\s*\([^;]*\)\s*;|QTest::qWait\s*\([^;]*\)\s*;|\}))re"));
+  const QRegularExpression bounded(QStringLiteral(R"re(deadline|until|elapsed|expired|giveUp|now\(\)|compare_exchange|\btries\b|\b[ijkn]\s*<)re"));
+  const QRegularExpression endless(QStringLiteral(
+      R"re(QProcess::execute\s*\(|waitForFinished\s*\(\s*-1\s*\)|\.wait\s*\(\s*(?:lock|guard|l)\s*[,)])re"));
+  const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
+  // The patterns on lines a test might hold, put together so that this file holds none.
+  const QString loop = QStringLiteral("while (!flag.load())");
+  for (const QString &line : {loop + QStringLiteral("\n    std::this_thread::yield();"),
+                              loop + QStringLiteral(" {\n    std::this_thread::sleep_for(1ms);\n  }"),
+                              QStringLiteral("while (ticks.load() ") + QStringLiteral("< 20) {\n  }"),
+                              loop + QStringLiteral(" QTest::qWait(5);")}) {
+    const QRegularExpressionMatch m = spin.match(line);
+    EXPECT_TRUE(m.hasMatch() && !bounded.match(m.captured(1)).hasMatch()) << line.toStdString();
+  }
+  for (const QString &line : {QStringLiteral("QProcess::") + QStringLiteral("execute(lint, {file});"),
+                              QStringLiteral("p.waitForFinished(") + QStringLiteral("-1);"),
+                              QStringLiteral("cv.wait(") + QStringLiteral("lock, [&] { return open; });")})
+    EXPECT_TRUE(endless.match(line).hasMatch()) << line.toStdString();
+  for (const char *line : {"while (!done() && std::chrono::steady_clock::now() < until)\n  std::this_thread::yield();",
+                           "while (held > seen && !longest.compare_exchange_weak(seen, held)) {\n  }",
+                           "for (int tries = 0; tries < 50 && !placed(); ++tries)\n  QTest::qWait(100);",
+                           "while (i < 200 && !done())\n  QTest::qWait(5);",
+                           "p.waitForFinished(10000);", "cv.wait_for(lock, 1s, [&] { return open; });"}) {
+    const QRegularExpressionMatch m = spin.match(QLatin1String(line));
+    EXPECT_FALSE(m.hasMatch() && !bounded.match(m.captured(1)).hasMatch()) << line;
+    EXPECT_FALSE(endless.match(QLatin1String(line)).hasMatch()) << line;
+  }
+  QStringList found;
+  QDirIterator it(tests, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (path.contains(QLatin1String("/guards/")))
+      continue;  // the guards hold the patterns' samples
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(lineComment);
+    const auto where = [&](qsizetype at) {
+      return QDir(tests).relativeFilePath(path) + u':' + QString::number(text.left(at).count(u'\n') + 1);
+    };
+    for (auto m = spin.globalMatch(text); m.hasNext();) {
+      const QRegularExpressionMatch match = m.next();
+      if (!bounded.match(match.captured(1)).hasMatch())
+        found << where(match.capturedStart());
+    }
+    for (auto m = endless.globalMatch(text); m.hasNext();)
+      found << where(m.next().capturedStart());
+  }
+  EXPECT_TRUE(found.isEmpty()) << "waits without a deadline (use WaitUntil of tests/common/WaitUntil.h): "
+                               << found.join(u' ').toStdString();
+}

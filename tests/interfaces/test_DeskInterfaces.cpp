@@ -11,15 +11,19 @@
 
 #include "common/DeskBarMenu.h"
 #include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
 #include "interfaces/InterfaceBase.h"
+#include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfacesInfo.h"
+#include "interfaces/frHardwareSetupEditAsText.h"
 #include "interfaces/frHardwareSetup.h"
 #include "interfaces/frInterfaceStatus.h"
 #include "mainwindow/frMain.h"
 #include "NetTestUtil.h"
 #include "platform/classUDPFactory.h"
 #include "ui/sBitBtn.h"
+#include "ui/sEdit.h"
 #include "ui/sListView.h"
 #include "ui/sSpinEdit.h"
 
@@ -150,3 +154,52 @@ TEST(DeskInterfaces, AutoDetectAnswersToItsLetterAsToAClick) {
 }
 
 }  // namespace
+
+// Three Art-Net outputs at half speed (universes 0..2, the second noted "middle"). The manual text
+// edit, reached from the set-up window, changes the middle line's note: that output goes at full
+// speed, the two untouched lines keep their half speed, on the wire as in the list.
+TEST(DeskInterfaces, ATextEditOfOneOutputKeepsTheOthersHalfSpeed) {
+  QString interfaces = QStringLiteral("<interfaces simple=\"False\" simpleIP=\"\">");
+  const char *notes[3] = {"left", "middle", "right"};
+  for (int u = 0; u < 3; ++u)
+    interfaces += QStringLiteral("<interface port=\"127.0.0.1\" destination=\"127.0.0.1\" "
+                                 "interfacetype=\"Art-Net Controller (OUTPUT)\" universe=\"%1\" "
+                                 "universeartnet=\"%1\" halfspeed=\"True\" notes=\"%2\"/>")
+                      .arg(u)
+                      .arg(QLatin1String(notes[u]));
+  TDeskOptions options;
+  options.Config = QuietConfig({}, interfaces + QStringLiteral("</interfaces>"));
+  TDeskHarness desk(options);
+  const auto sentPerUniverse = [&desk](int ticks) {
+    desk.Pool().Clear();
+    desk.Tick(ticks);
+    std::vector<int> count(3, 0);
+    for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), 6454))
+      if (const auto dmx = ParseArtDmx(d.bytes); dmx && dmx->PortAddress < 3)
+        ++count[dmx->PortAddress];
+    return count;
+  };
+  ASSERT_EQ(sentPerUniverse(4), (std::vector<int>{2, 2, 2})) << "three outputs at half speed";
+
+  bool edited = false;
+  whenShown<TfrmHardwareSetup>([&edited](TfrmHardwareSetup *window) {
+    whenShown<TfrmHardwareSetupEditAsText>([&edited](TfrmHardwareSetupEditAsText *editor) {
+      QTest::keyClicks(editor->edSearch, QStringLiteral("middle"));
+      QTest::keyClicks(editor->edReplace, QStringLiteral("centre"));
+      QTest::mouseClick(editor->btReplace, Qt::LeftButton);
+      edited = editor->memo->toPlainText().contains(QStringLiteral("centre"));
+      QTest::mouseClick(editor->btOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->btManualEdit, Qt::LeftButton);
+    QTest::mouseClick(window->btOk, Qt::LeftButton);
+  });
+  ToolButton(desk, "btInterfaces")->click();
+  ASSERT_TRUE(edited);
+  const TInterfacesInfo &list = *desk.Main().InterfacesInfo;
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list[1].Notes(), QStringLiteral("centre"));
+  EXPECT_TRUE(list[0].HalfSpeed());
+  EXPECT_FALSE(list[1].HalfSpeed());
+  EXPECT_TRUE(list[2].HalfSpeed());
+  EXPECT_EQ(sentPerUniverse(4), (std::vector<int>{2, 4, 2}));
+}

@@ -5,6 +5,9 @@
 #include "interfaces/HardwareSetupEditAsText.h"
 #include "interfaces/InterfacesInfo.h"
 
+#include <functional>
+#include <vector>
+
 TEST(InterfaceText, EachEntryWritesItsLine) {
   TFakeUDPFactory pool;
   TInterfacesInfo list(pool);
@@ -102,4 +105,49 @@ TEST(InterfaceText, TextReplacesTheListAtFullSpeed) {
   EXPECT_EQ(edited[2].Universe(), 3);
   EXPECT_EQ(edited[2].UniverseArtNet(), 99);
   EXPECT_EQ(edited[2].Destination(), "");
+}
+
+// Half speed is not in the text: a line that reads back unchanged keeps its output's own, wherever
+// it stands; a changed line, and a second copy of a line, give an output at full speed.
+TEST(InterfaceText, UnchangedLinesKeepTheirOutputsHalfSpeed) {
+  TFakeUDPFactory pool;
+  const auto listOf = [&pool](TInterfacesInfo &list) {
+    list.AddArtNetServerWithUniverseAndArtNetUniverse("10.0.0.1", "10.0.0.255", 0, 0, true, "left");
+    list.AddArtNetServerWithUniverseAndArtNetUniverse("10.0.0.1", "10.0.0.255", 1, 1, false, "middle");
+    list.AddKiNETServerWithUniverseAndArtNetUniverse("10.0.0.1", "10.0.0.9", 2, 2, true, "right");
+  };
+  struct TCase {
+    const char *what;
+    std::function<QStringList(QStringList)> edit;
+    std::vector<bool> halfSpeed;  // of the entries read back, in text order
+  } cases[] = {
+      {"nothing changed", [](QStringList l) { return l; }, {true, false, true}},
+      {"the first line's note changed",
+       [](QStringList l) {
+         l[0].replace("left", "stage left");
+         return l;
+       },
+       {false, false, true}},
+      {"the last line's Art-Net universe changed",
+       [](QStringList l) {
+         l[2] = "K 10.0.0.1 10.0.0.9 002 007 right";
+         return l;
+       },
+       {true, false, false}},
+      {"the lines in another order, blanks and a lower-case letter",
+       [](QStringList l) { return QStringList{"k   10.0.0.1 10.0.0.9 2 2   right", "", l[1], l[0]}; },
+       {true, false, true}},
+      {"the first line twice", [](QStringList l) { return QStringList{l[0], l[0], l[1], l[2]}; },
+       {true, false, false, true}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    TInterfacesInfo list(pool);
+    listOf(list);
+    TextToInterfaces(c.edit(TextLines(InterfacesToText(list))).join("\r\n"), list);
+    std::vector<bool> halfSpeed;
+    for (int i = 0; i < list.Count(); ++i)
+      halfSpeed.push_back(list[i].HalfSpeed());
+    EXPECT_EQ(halfSpeed, c.halfSpeed);
+  }
 }

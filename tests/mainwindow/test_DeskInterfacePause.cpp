@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "common/DeskHarness.h"
 #include "engine/OutputCycle.h"
 #include "interfaces/InterfacesInfo.h"
+#include "mainwindow/SlowHandOff.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 
@@ -50,28 +50,22 @@ TEST_P(DeskInterfacePause, ASlowHandOffKeepsItsInterfacesUntilItEnds) {
   ASSERT_TRUE(desk.ArtDmx(9).empty());
 
   int setUps = 0;
-  std::atomic<bool> handOffOver{false};
+  std::optional<TSlowHandOff> slow;
   bool handOffRanDuringSetUp = false;
   m.Options.RunHardwareSetup = [&](TfrmHardwareSetup &, TInterfacesInfo &list) {
     ++setUps;
-    handOffRanDuringSetUp = handOffRanDuringSetUp || !handOffOver.load();
+    handOffRanDuringSetUp = handOffRanDuringSetUp || (slow && !slow->Over());
     for (int i = 0; i < list.Count(); ++i)
       if (list[i].InterfaceType() == INTERFACE_TYPE_ART_NET_SERVER && list[i].UniverseArtNet() == 0)
         list[i].SetUniverseArtNet(9);
   };
 
-  desk.Pool().SendDelayMs = static_cast<int>(1500 / perTick);
-  std::thread slowTick([&] {
-    desk.TickOutput(1);
-    handOffOver = true;
-  });
-  while (!cycle.processingInterfaces.load())
-    std::this_thread::yield();
+  slow.emplace(desk, 1500, perTick);
+  ASSERT_TRUE(slow->Sending());
   (m.*command.run)();
-  const bool returnedDuringHandOff = !handOffOver.load();
+  const bool returnedDuringHandOff = !slow->Over();
   const std::vector<const TInterfaceBase *> afterCommand = RuntimeInterfaces(*m.InterfacesInfo);
-  slowTick.join();
-  desk.Pool().SendDelayMs = 0;
+  slow->Join();
 
   ASSERT_TRUE(returnedDuringHandOff) << "the command waited for the whole hand-off";
   EXPECT_EQ(afterCommand, runtime);
@@ -126,23 +120,15 @@ TEST(DeskInterfacePauseLanguage, TheRefusalSpeaksTheDesksLanguage) {
     desk.OpenShowXml(DeskDimmerScenes({{"One", 0, 0, 200}}));
     desk.Tick(2);
     TfrmMain &m = desk.Main();
-    TOutputCycle &cycle = *m.OutputCycle;
     const size_t beforeOne = desk.Pool().Count();
     desk.Tick(1);
     const size_t perTick = desk.Pool().Count() - beforeOne;
     ASSERT_GT(perTick, 0u);
-    desk.Pool().SendDelayMs = static_cast<int>(1500 / perTick);
-    std::atomic<bool> handOffOver{false};
-    std::thread slowTick([&] {
-      desk.TickOutput(1);
-      handOffOver = true;
-    });
-    while (!cycle.processingInterfaces.load())
-      std::this_thread::yield();
+    TSlowHandOff slow(desk, 1500, perTick);
+    ASSERT_TRUE(slow.Sending());
     m.mnuReconectInterfacesClick();
-    const bool refusedDuringHandOff = !handOffOver.load();
-    slowTick.join();
-    desk.Pool().SendDelayMs = 0;
+    const bool refusedDuringHandOff = !slow.Over();
+    slow.Join();
     ASSERT_TRUE(refusedDuringHandOff) << "the command waited for the whole hand-off";
     ASSERT_EQ(desk.Messages.errors.size(), 1u);
     EXPECT_EQ(desk.Messages.errors[0], QString::fromUtf8(c.refusal));

@@ -111,45 +111,43 @@ void collectTexts(QWidget *window, QStringList &into) {
 
 }  // namespace
 
-TEST(LanguageChoice, TheFirstStartChoosesTheSystemLanguageWhenTheInterfaceHasIt) {
-  const struct {
-    QLocale locale;
-    const char *code;
-  } cases[] = {
-      {QLocale(QLocale::English, QLocale::UnitedStates), "en"}, {QLocale(QLocale::English, QLocale::UnitedKingdom), "en"},
-      {QLocale::c(), "en"},
-      {QLocale(QLocale::Portuguese, QLocale::Brazil), "br"},   {QLocale(QLocale::Portuguese, QLocale::Portugal), "br"},
-      {QLocale(QLocale::Spanish, QLocale::Spain), "sp"},       {QLocale(QLocale::Spanish, QLocale::Mexico), "sp"},
-      {QLocale(QLocale::German, QLocale::Germany), "br"},      {QLocale(QLocale::Japanese, QLocale::Japan), "br"},
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(TfrmLanguage::AutomaticChoice(c.locale), QLatin1String(c.code)) << c.locale.name().toStdString();
-}
-
-// Without a stored language the question counts down on the button it will press, and when the
-// time runs out the desk starts in the system's language and stores it.
-TEST(DeskLanguage, TheFirstStartQuestionShowsItsChoiceAndTheTimeLeft) {
+// Without a stored language the question stands in the window with its three choices and counts
+// down on the Portuguese button; when nobody answers, the seventh second starts the desk in
+// Portuguese and stores it, whatever the system's language. The seconds are the case's own ticks.
+TEST(DeskLanguage, TheFirstStartQuestionCountsDownAndTakesPortuguese) {
   TScopedDefaultLocale spanish(QLocale(QLocale::Spanish, QLocale::Spain));
-  QString title, spanishButton, countdown;
-  bool countdownVisible = false;
+  QString title, question, countdown;
+  QStringList choices;
+  bool questionVisible = false, countdownVisible = false, openAfterSix = false;
   whenShown<TfrmLanguage>([&](TfrmLanguage *d) {
+    d->tmrClose.stop();
     title = d->windowTitle();
-    spanishButton = d->btSpanish->text();
+    question = d->lbQuestion->text();
+    questionVisible = d->lbQuestion->isVisible();
+    for (int i = 0; i < 6; ++i)
+      QMetaObject::invokeMethod(&d->tmrClose, "timeout");
+    for (const QAbstractButton *b : {d->btEnglish, d->btPortugues, d->btSpanish})
+      choices << PlainCaption(b->text());
     countdown = d->lbCountdown->text();
     countdownVisible = d->lbCountdown->isVisible();
+    openAfterSix = d->isVisible();
+    QMetaObject::invokeMethod(&d->tmrClose, "timeout");
   });
   TDeskOptions options;
   options.Config = FirstStartConfig();
-  options.LanguageCountdown = 0;
   auto desk = std::make_unique<TDeskHarness>(options);
   EXPECT_EQ(title, QStringLiteral("Language / Idioma"));
-  EXPECT_EQ(spanishButton, QStringLiteral("E&spa\u00f1ol (1)")); // its letter kept through the count
-  EXPECT_EQ(countdown, QStringLiteral("Espa\u00f1ol: 1 s"));
+  EXPECT_EQ(question, QStringLiteral("Language / Idioma"));
+  EXPECT_TRUE(questionVisible);
+  EXPECT_EQ(choices, (QStringList{QStringLiteral("English"), QStringLiteral("Portugu\u00eas (br) (1)"),
+                                  QStringLiteral("Espa\u00f1ol")}));
+  EXPECT_EQ(countdown, QStringLiteral("Portugu\u00eas (br): 1 s"));
   EXPECT_TRUE(countdownVisible);
-  EXPECT_EQ(wpLanguage, QStringLiteral("sp"));
+  EXPECT_TRUE(openAfterSix) << "the question closed before its seventh second";
+  EXPECT_EQ(wpLanguage, QStringLiteral("br"));
   const QString config = desk->Path(QStringLiteral("config_show.xml"));
   desk->Close();
-  EXPECT_TRUE(ReadTextFile(config).contains(QLatin1String("language=\"sp\""))) << ReadTextFile(config).toStdString();
+  EXPECT_TRUE(ReadTextFile(config).contains(QLatin1String("language=\"br\""))) << ReadTextFile(config).toStdString();
 }
 
 // Options > Language closed with its close box keeps the language and stores nothing new.

@@ -1,8 +1,12 @@
 // Heavy LED work lowers the LED picture rate, never the output's. Each show of the table runs in
 // a fresh desk in a child process (this executable again) with the real output timer; the child
-// reads when each Art-Net datagram reached the recording pool and prints the datagrams of every
-// whole second after the first, the LED picture rate the LED render threads reached and how many
-// of the show's effects its saved copy holds.
+// prints the output's own accounting over its run (the ticks it ran, their hand-offs and the
+// datagrams they sent, the processor time of a tick, the waits for LED renders), the LED pictures
+// the render threads finished and how many of the show's effects its saved copy holds. The cases
+// hold that accounting: every tick the desk ran sent its whole output, the LED work went beside
+// the ticks and no tick waited for a render past its share, however many ticks a loaded machine
+// let it run. How many datagrams a second that gives is a figure of the machine: bench_ledrate
+// prints it, with the load.
 //
 // The shows are those of common/LedRateShows.h.
 
@@ -33,7 +37,8 @@ constexpr const char *kRateCaseVariable = "VELTRANO_LED_RATE_CASE";
 // Set: the child changes the LED area ten times, between 1 x 1 and 1500 x 1500, while it counts.
 constexpr const char *kAreaWalkVariable = "VELTRANO_LED_RATE_AREA_WALK";
 // The harness sends four universes a tick, a tick every 40 ms.
-constexpr int kRateDatagramsPerSecond = 4 * 25;
+constexpr int kRateUniverses = 4;
+constexpr int kRatePeriodMs = 40;
 constexpr int kRunMs = 3300;
 
 int64_t RateNowNs() {
@@ -56,6 +61,7 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
   // The LED picture rate from the second second on (the first one opens the show).
   desk.ProcessEvents(1000);
   const uint64_t cycles0 = pool.Cycles(), pictures0 = pool.Collections(), stale0 = pool.StaleCollections();
+  const TOutputAccounts accounts0 = TOutputAccounts::Read(desk);
   const int64_t from = RateNowNs();
   if (qEnvironmentVariableIsSet(kAreaWalkVariable)) {
     // Ten changes while the effects run, each made beside the output as the patch window makes it.
@@ -65,6 +71,7 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
     }
   }
   desk.ProcessEvents(std::max<int64_t>(0, kRunMs - 1000 - (RateNowNs() - from) / 1'000'000));
+  const TOutputAccounts accounts = TOutputAccounts::Read(desk);
   const int64_t endNs = RateNowNs();
   const double seconds = double(endNs - from) / 1e9;
   const double cycleRate = double(pool.Cycles() - cycles0) / seconds;
@@ -86,8 +93,9 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
   const QString saved = desk.Path(QStringLiteral("shows/saved.show"));
   const bool savedOk = desk.SaveAs(saved);
   const int savedEffects = savedOk ? int(DeskReadFile(saved).count(c.savedMark)) : -1;
-  std::printf("LEDRATE lowest=%d cycles=%d ledrate=%d stale=%llu/%llu threads=%d waitus=%lld saved=%d persecond=%s\n",
-              lowest,
+  std::printf("LEDRATE %s fresh=%llu lowest=%d cycles=%d ledrate=%d stale=%llu/%llu threads=%d waitus=%lld saved=%d "
+              "persecond=%s\n",
+              qPrintable(accounts.Since(accounts0)), static_cast<unsigned long long>(pictures - stale), lowest,
               int(cycleRate + 0.5), int(ledRate + 0.5), static_cast<unsigned long long>(stale),
               static_cast<unsigned long long>(pictures), pool.Threads(), static_cast<long long>(pool.WaitBudgetNs() / 1000),
               savedEffects, qPrintable(perSecond.join(u',')));
@@ -104,10 +112,8 @@ TEST(DeskLedRate, HeavyLedWorkLowersTheLedPictureRateNeverTheSend) {
     std::printf("%s: ", c.what);
     ASSERT_NO_FATAL_FAILURE(
         RunInFreshDesk(kRateCaseVariable, i, "DeskLedRate.DISABLED_OneShowInAFreshDesk", "LEDRATE ", output));
-    // Every second after the first sends the whole rate on a quiet machine; the bound leaves room
-    // for a loaded one and still fails a desk that sends half.
-    EXPECT_GE(Figure(output, "lowest"), kRateDatagramsPerSecond * 7 / 10) << output.toStdString();
-    EXPECT_GT(Figure(output, "ledrate"), 0) << "the LED pictures still come";
+    ExpectEveryTickSentItsOutput(output, kRateUniverses, kRatePeriodMs);
+    EXPECT_GT(Figure(output, "fresh"), 0) << "the LED pictures still come";
     EXPECT_GE(Figure(output, "saved"), c.effects) << "the saved show keeps every effect";
   }
 }
@@ -120,7 +126,7 @@ TEST(DeskLedRate, TenAreaChangesWhileEffectsRunKeepTheSend) {
   // The plasma show of the table (index 2).
   RunInFreshDesk(kRateCaseVariable, 2, "DeskLedRate.DISABLED_OneShowInAFreshDesk", "LEDRATE ", output);
   qunsetenv(kAreaWalkVariable);
-  EXPECT_GE(Figure(output, "lowest"), kRateDatagramsPerSecond * 7 / 10) << output.toStdString();
+  ExpectEveryTickSentItsOutput(output, kRateUniverses, kRatePeriodMs);
   EXPECT_GE(Figure(output, "saved"), 20) << "the saved show keeps every effect";
 }
 

@@ -6,9 +6,10 @@
 // The shows: wizard groups of two RGB pars each (tests/common/MatrixWizardShows.h), each group's
 // colour wizard on a plasma (or a fire) in matrix mode. A group is lit when one of its pars' six
 // channels is above 0 in the ArtDmx of the last ticks. The sizes are chosen by the budget's own
-// figures (a wizard's plasma with the drawing surface and last picture its holder keeps): a step
-// of 20 groups fits alone on an area of 800 x 800, a step of 3 fits alone on 1500 x 1500 where two
-// do not, and the playback case takes the largest area on which ten fit.
+// figures (LedEffectsFitting: a wizard's plasma with the last picture its holder keeps, the field
+// the plasmas share and the surfaces their renders borrow): two steps of 20 groups fit side by side
+// on an area of 800 x 800, a step of 3 fits alone on 1500 x 1500 where two do not, and the
+// playback case takes the largest area on which ten fit.
 
 #include <gtest/gtest.h>
 
@@ -118,14 +119,24 @@ bool AMessageWindowIsOpen() {
   return false;
 }
 
-// What one group's wizard holds of the budget on a square area with an effect of that id (a
-// plasma unless told).
-int64_t WizardPlasmaBytes(int side, int effectId = 3) {
-  return LedEffectKindCost(effectId, side, side).Bytes +
-         int64_t(TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL) * side * side;
+// How many groups' wizards fit in the budget on a square area with an effect of that id (a plasma
+// unless told); heldBytesPerPixel more beside each (a picture held for it).
+int FittingWizards(int side, int effectId = 3, int heldBytesPerPixel = 0) {
+  return LedEffectsFitting(effectId, side, side, TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL + heldBytesPerPixel);
 }
+int FittingPlasmaWizards(int side) { return FittingWizards(side); }
 
 void ClickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// A step picked in the list window's grid: a double click on its row. A plain click on the row
+// follows, as the operator's hand leaves it: the test tool's double click leaves the
+// application's button state behind, which the next desk made in this process would inherit
+// (its first layout then comes late).
+void PickInGrid(TfrmSceneList &window, int row) {
+  const QPoint at = window.grid->visualItemRect(window.grid->item(row, 0)).center();
+  QTest::mouseDClick(window.grid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseClick(window.grid->viewport(), Qt::LeftButton, {}, at);
+}
 
 }  // namespace
 
@@ -224,26 +235,26 @@ bool ListAtRest(const TSceneListController &player) {
 // (each GO waits for the room with the outgoing look held, and the operator is told once). The
 // cycle never waits for a render, nor makes or frees an effect; no window opens at a GO.
 TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
-  // The steps' plasmas on 800 x 800 fit beside each other. On 1500 x 1500, where a step fits alone
-  // and two do not, the groups run fixed colours, made in a fraction of a plasma's time: the case
-  // holds the desk's hand-over whatever the effect, at a cost of seconds.
+  // The steps' plasmas on 800 x 800 fit beside each other. On 1500 x 1500 the groups run fixed
+  // colours, made in a fraction of a plasma's time, as many as make a step that fits alone while
+  // two do not (0: counted from the budget, which depends on the render threads): the case holds
+  // the desk's hand-over whatever the effect, at a cost of seconds.
   struct TCase {
     int side, groups, effectId;
     bool bothFit;
   };
-  for (const TCase &c : {TCase{800, 2, 3, true}, TCase{1500, 2, 1, false}}) {
+  for (TCase c : {TCase{800, 2, 3, true}, TCase{1500, 0, 1, false}}) {
     SCOPED_TRACE(c.side);
+    if (c.groups == 0)
+      c.groups = FittingWizards(c.side, c.effectId) / 2 + 1;
     TDeskHarness desk(BoundedLedDesk());
     desk.OpenShowXml(ListShow(c.groups, c.side, c.effectId));
     TfrmMain &main = desk.Main();
     TSceneListController &player = *main.SceneListPlayer;
     const TToldLines told;
     // The case's sizes hold by the budget's figures.
-    const TLedEffectBudget &budget = TLedEffectBudget::Instance();
-    const int64_t room = budget.Bound().Bytes - budget.Engine().Bytes;
-    const int64_t step = c.groups * WizardPlasmaBytes(c.side, c.effectId);
-    ASSERT_LE(step, room) << "a step fits alone";
-    EXPECT_EQ(2 * step <= room, c.bothFit) << "two steps fit beside each other";
+    ASSERT_GE(FittingWizards(c.side, c.effectId), c.groups) << "a step fits alone";
+    EXPECT_EQ(FittingWizards(c.side, c.effectId) >= 2 * c.groups, c.bothFit) << "two steps fit beside each other";
 
     TfrmSceneList &window = *main.frmSceneList;
     window.resize(1200, 700);
@@ -284,9 +295,8 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
       return list->IndexOf(live.get()) == 0 ? 1 : 0;
     };
     command("pick", [&] {
-      // Picked in the grid (a double click on its row), then brought in by a GO.
-      const QRect cell = window.grid->visualItemRect(window.grid->item(otherStep(), 0));
-      QTest::mouseDClick(window.grid->viewport(), Qt::LeftButton, {}, cell.center());
+      // Picked in the grid, then brought in by a GO.
+      PickInGrid(window, otherStep());
       ClickCentre(window.btGoF);
     });
     command("time-code load", [&] {
@@ -310,6 +320,10 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
       EXPECT_GT(heldAtGos, 0u);
       EXPECT_EQ(told.Count(waitsForRoom), 1);
     }
+    const QStringList notices = main.MessageLineNotices();
+    EXPECT_EQ(std::any_of(notices.begin(), notices.end(), [&](const QString &n) { return n.startsWith(waitsForRoom); }),
+              !c.bothFit)
+        << "the notice stands while the steps do not fit beside each other";
     EXPECT_TRUE(desk.Messages.messages.isEmpty()) << desk.Messages.messages.join('\n').toStdString();
     window.hide();
   }
@@ -321,20 +335,15 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
 TEST(DeskLedRoom, RoomAStoppedPlaybackGivesBackLightsTheScenesEffects) {
   constexpr int EACH = 10;
   // The largest area (in steps of 10 pixels) on which ten of the groups' plasmas fit.
-  const auto fitting = [](int side) {
-    return (TLedEffectBudget::MEMORY_BOUND_BYTES - LedEngineCost(side, side).Bytes) / WizardPlasmaBytes(side);
-  };
   int side = 1500;
-  while (side > 100 && fitting(side) < EACH)
+  while (side > 100 && FittingPlasmaWizards(side) < EACH)
     side -= 10;
   const QString states = "<states>" + Scene(0, "Main", GroupWizards(0, EACH, 3)) +
                          Scene(1, "Played", GroupWizards(EACH, 2 * EACH, 3)) + "</states>";
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(Devices(2 * EACH) + states, Area(side) + kStartOnEmptyButton));
   TfrmMain &main = desk.Main();
-  const TLedEffectBudget &budget = TLedEffectBudget::Instance();
-  ASSERT_EQ((budget.Bound().Bytes - budget.Engine().Bytes) / WizardPlasmaBytes(side), EACH)
-      << "ten fit on this area";
+  ASSERT_EQ(FittingPlasmaWizards(side), EACH) << "ten fit on this area";
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
   Settle(desk, 500);
@@ -372,57 +381,60 @@ TEST(DeskLedRoom, RoomAStoppedPlaybackGivesBackLightsTheScenesEffects) {
   EXPECT_TRUE(desk.Messages.messages.isEmpty()) << desk.Messages.messages.join('\n').toStdString();
 }
 
-// A playback lights every group with plasmas that take most of the LED memory; the scene recalled
-// beside it on the same groups finds no room for its own: they are left out (told) and the groups
+// A playback lights every group with effects that take the LED memory; the scene recalled beside
+// it on the first of those groups finds no room for its own: they are left out (told) and the groups
 // keep the playback's look. The playback stopped, it plays on with its look held until the
 // scene's effects exist, which its room lets in at once: with the output cycle waiting for its
 // renders only up to their share, no group is dark in any cycle on the way, and the cycle never
 // waits for a render nor makes or frees an effect.
 TEST(DeskLedRoom, AStoppedPlaybackHoldsItsLookUntilTheScenesEffectsLeftOutAreLit) {
-  constexpr int GROUPS = 2;
-  // Fixed colours, made in a fraction of a plasma's time. An area on which the scene's effects fit
-  // beside the pictures the playback holds, but none of them beside its effects.
+  // Fixed colours, made in a fraction of a plasma's time. The playback's effects fill the room
+  // (the LED area is at most 1500 x 1500); the scene lights the first of its groups, as many as
+  // fit beside the pictures the playback holds while it stops.
   constexpr int EFFECT = 1;
-  const auto room = [](int side) { return TLedEffectBudget::MEMORY_BOUND_BYTES - LedEngineCost(side, side).Bytes; };
-  const auto picture = [](int side) { return int64_t(4) * side * side; };
-  int side = 2000;
-  while (side > 100 && (GROUPS * (WizardPlasmaBytes(side, EFFECT) + picture(side)) > room(side) ||
-                        (GROUPS + 1) * WizardPlasmaBytes(side, EFFECT) <= room(side)))
-    side -= 2;
-  ASSERT_GT(side, 100) << "no area holds the case's sizes";
-  const QString states = "<states>" + Scene(0, "Main", GroupWizards(0, GROUPS, EFFECT)) +
-                         Scene(1, "Played", GroupWizards(0, GROUPS, EFFECT)) + "</states>";
+  int side = 1500, PLAYED = 0, SCENE = 0;
+  for (; side > 100 && SCENE == 0; side -= 10) {
+    PLAYED = FittingWizards(side, EFFECT);
+    for (int scene = PLAYED - 1; scene >= 1 && SCENE == 0 && PLAYED <= 8; --scene)
+      if (FittingWizards(side, EFFECT, (4 * PLAYED + scene - 1) / scene) >= scene)
+        SCENE = scene;
+  }
+  side += 10;
+  ASSERT_GT(SCENE, 0) << "no area holds the case's sizes";
+  const QString states = "<states>" + Scene(0, "Main", GroupWizards(0, SCENE, EFFECT)) +
+                         Scene(1, "Played", GroupWizards(0, PLAYED, EFFECT)) + "</states>";
   TDeskHarness desk(BoundedLedDesk());
-  desk.OpenShowXml(DeskShowXml(Devices(GROUPS) + states, Area(side) + kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(Devices(PLAYED) + states, Area(side) + kStartOnEmptyButton));
   TfrmMain &main = desk.Main();
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
   int dark = 0;
-  ASSERT_TRUE(TickLitUntil(desk, GROUPS, [&] { return Count(LitGroups(desk, GROUPS, 1)) == GROUPS; }, dark, 3000))
+  ASSERT_TRUE(TickLitUntil(desk, PLAYED, [&] { return Count(LitGroups(desk, PLAYED, 1)) == PLAYED; }, dark, 3000))
       << "the playback's look";
   dark = 0;
   const TLedHandOverCounts before = TLedHandOverCounts::Now();
 
   // The scene's button: its effects are left out and told; the groups keep the playback's look.
   DeskClickScene(main, 0);
-  ASSERT_TRUE(TickLitUntil(desk, GROUPS, [] { return TLedEffectBatch::Outstanding() == 0; }, dark, 3000));
-  TickLitUntil(desk, GROUPS, [] { return false; }, dark, 10);
+  ASSERT_TRUE(TickLitUntil(desk, PLAYED, [] { return TLedEffectBatch::Outstanding() == 0; }, dark, 3000));
+  TickLitUntil(desk, PLAYED, [] { return false; }, dark, 10);
   ASSERT_GE(LedEffectRoom::LeftOutWaiting(), 1) << "the scene's effects wait for the playback's room";
   EXPECT_TRUE(main.MessageLineText().startsWith(QString(lLedEffectsLeftOut).section(u'(', 0, 0)))
       << main.MessageLineText().toStdString();
 
-  // The playback stops: its look holds until the scene's effects are lit, then it goes.
+  // The playback stops: its look holds until the scene's effects are lit, then it goes (the
+  // groups the scene does not light with it).
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 0);
   EXPECT_EQ(main.PlaybackPool->GetPlaybackSceneDimmer(main.wStates->Locate(0, 1)), 0) << "at 0 for the operator";
   ASSERT_TRUE(TickLitUntil(
-      desk, GROUPS,
+      desk, SCENE,
       [&] {
         return main.PlaybackPool->InUseCount() == 0 && LedEffectRoom::Waiting() == 0 &&
                TLedEffectBatch::Outstanding() == 0;
       },
       dark, 3000))
       << "the playback stopped and the scene's effects were made";
-  TickLitUntil(desk, GROUPS, [] { return false; }, dark, 10);
+  TickLitUntil(desk, SCENE, [] { return false; }, dark, 10);
   EXPECT_EQ(dark, 0) << "groups mapped dark after the playback's look was lit";
   TLedHandOverCounts::Now().ExpectNoneSince(before);
   EXPECT_FALSE(AMessageWindowIsOpen());
@@ -450,8 +462,7 @@ TEST(DeskLedRoom, AListStartAGoBackAPickAndAPlaybackRaiseMakeNoEffectOnTheScreen
   settle();
   ClickCentre(window.btGoB);
   settle();
-  const QRect cell = window.grid->visualItemRect(window.grid->item(1, 0));
-  QTest::mouseDClick(window.grid->viewport(), Qt::LeftButton, {}, cell.center());
+  PickInGrid(window, 1);
   settle();
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 255);
   desk.Tick(2);

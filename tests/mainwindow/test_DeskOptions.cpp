@@ -162,7 +162,7 @@ TEST(DeskOptions, SwitchingOS2LOnOpensTheServerOnTheChosenAdapterAndStoresIt) {
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
-    EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), config}), 0);
+    EXPECT_EQ(RunToEnd(xmllint, {QStringLiteral("--noout"), config}), 0);
   }
 }
 

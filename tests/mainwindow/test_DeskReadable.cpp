@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDialog>
 #include <QApplication>
@@ -18,17 +19,23 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeView>
 #include <QScopeGuard>
 #include <climits>
 #include <map>
@@ -43,15 +50,26 @@
 #include "engine/OutputCycle.h"
 #include "mainwindow/MainClocks.h"
 #include "mainwindow/controls/classParameterFader.h"
+#include "fixtures/frImportFixture.h"
+#include "interfaces/frHardwareSetup.h"
+#include "ledfx/panel/frSuperFastEffectParametersWin.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
+#include "setup/PatchTestUtil.h"
+#include "setup/frLedEffectsSize.h"
+#include "setup/frShowSetUp.h"
+#include "ui/DMXUtilsForms.h"
+#include "ui/DialogRoutines.h"
 #include "ui/ButtonLooks.h"
 #include "ui/ToolBarFit.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"
+#include "ui/sBitBtn.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardMain.h"
 
 namespace {
 
@@ -320,6 +338,15 @@ void settle(TDeskHarness &desk, QWidget &window) {
   }
 }
 
+// The folder the walks save their pictures in (VELTRANO_SCREENSHOT_DIR, made when named); empty:
+// no pictures.
+QString screenshotFolder() {
+  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
+  if (!shots.isEmpty())
+    QDir().mkpath(shots);
+  return shots;
+}
+
 QString configIn(const char *language) {
   QString config = QuietDeskConfig();
   config.replace(QLatin1String("language=\"en\""), QStringLiteral("language=\"%1\"").arg(QLatin1String(language)));
@@ -331,9 +358,7 @@ QString configIn(const char *language) {
 // Each language's desk is built once and its main window resized to each screen size: the texts
 // of the main window and of the windows its Window menu opens are whole and none is an object name.
 TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) {
-  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
-  if (!shots.isEmpty())
-    QDir().mkpath(shots);
+  const QString shots = screenshotFolder();
   QElapsedTimer timer;
   timer.start();
   QStringList faults;
@@ -452,9 +477,7 @@ void checkLanguage(QWidget *window, const QString &where, const std::map<std::st
 // every text whole, in the interface's language, and none of them an object name, in each
 // language, on a small screen (where they are fitted to its work area) and a large one.
 TEST(DeskReadable, TheUSBDriveExportWindowsShowEveryTextWholeInEveryLanguage) {
-  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
-  if (!shots.isEmpty())
-    QDir().mkpath(shots);
+  const QString shots = screenshotFolder();
   QStringList faults;
   const std::map<std::string, QString> english = englishTexts();
   for (const char *language : kLanguages) {
@@ -670,4 +693,232 @@ TEST(DeskReadable, AButtonLookFallsBackToItsDrawnCaption) {
   bool themed = false;
   ButtonLookIcon(*FindButtonLook(QStringLiteral("btNew")), QStringLiteral("New"), &themed);
   EXPECT_TRUE(themed) << "the picture of the desk's icon theme (" << kDeskIconTheme << ") was not found";
+}
+
+namespace {
+
+// Every text of the window's lists, column titles and tab pages that does not show whole: a list
+// row wider than its list, a column title wider than its column, a column that lies beyond the
+// list's right edge, a tab narrower than its caption or out of its bar; and a title the title
+// bar cuts.
+void checkItemTexts(QWidget *window, const QString &where, QStringList &faults) {
+  const auto fault = [&](const QObject *o, const QString &text, const QString &what) {
+    faults << where + u' ' + windowName(window) + u'.' + o->objectName() + QStringLiteral(" \"") + text +
+                  QStringLiteral("\": ") + what;
+  };
+  if (HasDialogRoutines(window) && window->width() < TitleBarWidth(window))
+    fault(window, window->windowTitle(),
+          QStringLiteral("title needs %1 px, the window is %2").arg(TitleBarWidth(window)).arg(window->width()));
+  for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+    if (view->window() != window || !view->isVisibleTo(window) || !view->model())
+      continue;
+    const QFontMetrics metrics(view->font());
+    const int room = view->viewport()->width();
+    if (auto *list = qobject_cast<QListView *>(view)) {
+      for (int r = 0; r < view->model()->rowCount(); ++r) {
+        const QModelIndex index = view->model()->index(r, list->modelColumn());
+        const QString text = index.data().toString();
+        const bool picture = !index.data(Qt::DecorationRole).isNull();
+        const int needed = metrics.horizontalAdvance(text) + (picture ? view->iconSize().width() + 4 : 0) + 6;
+        if (!text.isEmpty() && needed > room)
+          fault(view, text, QStringLiteral("row needs %1 px, the list shows %2").arg(needed).arg(room));
+      }
+    } else if (auto *tree = qobject_cast<QTreeView *>(view); tree && !tree->header()->isHidden()) {
+      QHeaderView *header = tree->header();
+      const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+          continue;
+        const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+        const int needed = header->fontMetrics().horizontalAdvance(title) + 2 * margin;
+        if (needed > header->sectionSize(c))
+          fault(view, title, QStringLiteral("column title needs %1 px, has %2").arg(needed).arg(header->sectionSize(c)));
+        if (header->sectionViewportPosition(c) + header->sectionSize(c) > header->viewport()->width())
+          fault(view, title, QStringLiteral("column reaches past the list's edge"));
+      }
+    }
+  }
+  // A button that wraps its caption shows every line of it.
+  for (TsBitBtn *b : window->findChildren<TsBitBtn *>()) {
+    if (b->window() != window || !b->isVisibleTo(window) || b->text().isEmpty())
+      continue;
+    QStyleOptionButton option;
+    option.initFrom(b);
+    const QRect inside = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+    const int high = b->fontMetrics()
+                         .boundingRect(QRect(0, 0, std::max(1, inside.width()), 100000),
+                                       Qt::AlignCenter | Qt::TextWordWrap, DrawnCaption(b->text()))
+                         .height();
+    if (high > inside.height() + 1)
+      fault(b, DrawnCaption(b->text()), QStringLiteral("lines need %1 px high, has %2").arg(high).arg(inside.height()));
+  }
+  for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+    if (bar->window() != window || !bar->isVisibleTo(window))
+      continue;
+    for (int i = 0; i < bar->count(); ++i) {
+      if (!bar->isTabVisible(i))
+        continue;
+      const QString text = DrawnCaption(bar->tabText(i));
+      const QRect tab = bar->tabRect(i);
+      // A caption shortened where the bar has no room for it shows whole in its tool tip.
+      const bool shortenedWithTip = bar->elideMode() != Qt::ElideNone && bar->tabToolTip(i) == text;
+      if (!bar->rect().contains(tab))
+        fault(bar, text, QStringLiteral("tab out of its bar"));
+      else if (bar->fontMetrics().horizontalAdvance(text) > tab.width() && !shortenedWithTip)
+        fault(bar, text, QStringLiteral("tab cut"));
+    }
+  }
+}
+
+// A show the wizard panel shows rows and parameters of: a moving head with colour in group 1, a
+// dimmer in group 2, both groups named, and dimmer presets.
+QString wizardShow() {
+  return QStringLiteral(
+      "<devices><device name=\"Head_1\" StartChannel=\"1\" ChannelCount=\"8\" WizardGroup=\"0\" PanAvailable=\"True\" "
+      "PanChannel=\"1\" FinePanAvailable=\"True\" FinePanChannel=\"2\" TiltAvailable=\"True\" TiltChannel=\"3\" "
+      "FineTiltAvailable=\"True\" FineTiltChannel=\"4\" DimmerAvailable=\"True\" DimmerChannel=\"5\" "
+      "RedAvailable=\"True\" RedChannel=\"6\" GreenAvailable=\"True\" GreenChannel=\"7\" BlueAvailable=\"True\" "
+      "BlueChannel=\"8\"/>"
+      "<device name=\"Dim_1\" StartChannel=\"20\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
+      "WizardGroup=\"1\"/></devices>"
+      "<wizardgroupnames w0=\"Front wash\" w1=\"Back light\"/>"
+      "<wizardparameters><strobe/>"
+      "<dimmer><item name=\"Full On\" image=\"\" params=\"EffectId=0,ValueOn=255,Speed=25\"/>"
+      "<item name=\"Half\" image=\"\" params=\"EffectId=0,ValueOn=128,Speed=25\"/></dimmer>"
+      "<color/><panTilt/><gobo/><dimmers/><prisma/><prismaRot/><goboRot/><focus/><zoom/><wash/><special/><special2/>"
+      "<special3/><special4/><special5/><special6/><macro/></wizardparameters>");
+}
+
+void clickAt(QAbstractButton *button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+} // namespace
+
+// The windows an operator reads in a hurry, in each language at 1024 x 600, 1280 x 800 and
+// 1920 x 1080 in the program's own layout: the main window with the wizard panel (by group and by parameter), an LED
+// slot's effect window, the interfaces window, and the show set-up's matrix tab with its image
+// area dialog and the fixture import. Every caption, list row, column title, tab and title shows
+// whole and none an internal name; "Size & position" shows its "&"; the parameter buttons take a
+// new row only for a caption that does not fit beside the others.
+TEST(DeskReadable, TheWizardPanelAndTheSetUpWindowsShowEveryTextWholeInEveryLanguage) {
+  const QString shots = screenshotFolder();
+  QStringList faults;
+  for (const char *language : kLanguages) {
+    TDeskOptions options;
+    options.Config = configIn(language);
+    TDeskHarness desk(options);
+    desk.OpenShowXml(wizardShow());
+    TfrmMain &main = desk.Main();
+    main.show();
+    const std::set<QString> texts = tableTexts();
+    // The small screens, and a large one where the wizard rows keep their designed form.
+    for (const QSize screen : {QSize(1024, 600), QSize(1280, 800), QSize(1920, 1080)}) {
+      const TFixedScreens fixed(QRect(QPoint(0, 0), screen), {QRect(QPoint(0, 0), screen)});
+      const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+      const auto check = [&](QWidget *window, const QString &what) {
+        settle(desk, *window);
+        const QString where = QStringLiteral("%1 %2 %3").arg(QLatin1String(language), size, what);
+        QStringList found;
+        checkWindow(window, where, texts, found);
+        checkItemTexts(window, where, found);
+        // Captions the windows are designed with that read like their controls' names.
+        static const QRegularExpression designed(QStringLiteral("\\.(ckRGB|btrP[1-8]) .*shows its object name$"));
+        for (const QString &f : found)
+          if (!designed.match(f).hasMatch())
+            faults << f;
+        if (!shots.isEmpty())
+          window->grab().save(QStringLiteral("%1/%2-%3-%4.png").arg(shots, QLatin1String(language), size, what));
+      };
+      main.showNormal();
+      main.resize(screen);
+      settle(desk, main);
+
+      // The wizard panel, shown by its button, in both views.
+      auto *wizard = main.findChild<QAbstractButton *>(QStringLiteral("btWizard"));
+      clickAt(wizard);
+      ASSERT_TRUE(main.WizardArea && main.WizardArea->isVisible());
+      TfrmWizardMain &panel = *main.WizardArea->Panel();
+      check(&main, QStringLiteral("wizard-by-group"));
+      clickAt(panel.btWParameters);
+      check(&main, QStringLiteral("wizard-by-parameter"));
+      clickAt(panel.btWGroups);
+      clickAt(main.findChild<QAbstractButton *>(QStringLiteral("btPadEdit")));
+
+      // The parameter buttons take a row more only for a button that does not fit beside the
+      // ones before it (each caption with a few pixels of margin and gap).
+      int rowTop = -1, rowNeeds = 0;
+      for (const char *name : {"btccAll", "btccDimmer", "btccColor", "btccPT", "btccGobo", "btccBeamFX", "btccControl",
+                               "btParameterFine"}) {
+        auto *b = main.findChild<QAbstractButton *>(QLatin1String(name));
+        ASSERT_NE(b, nullptr);
+        const int needs = (b->icon().isNull() ? b->fontMetrics().horizontalAdvance(DrawnCaption(b->text()))
+                                              : b->iconSize().width()) + 16;
+        if (b->y() != rowTop) {
+          if (rowTop >= 0) {
+            EXPECT_GT(rowNeeds + needs, b->parentWidget()->width())
+                << language << ' ' << size.toStdString() << ' ' << name << " went below with room beside the row";
+          }
+          rowTop = b->y();
+          rowNeeds = 0;
+        }
+        rowNeeds += needs;
+      }
+
+      // An LED slot's effect window.
+      bool effects = false;
+      whenShown<TfrmSuperFastEffectParameters>([&](TfrmSuperFastEffectParameters *w) {
+        effects = true;
+        check(w, QStringLiteral("led-effect"));
+        QStringList tabs;
+        for (QTabBar *bar : w->findChildren<QTabBar *>())
+          for (int i = 0; i < bar->count(); ++i)
+            tabs << DrawnCaption(bar->tabText(i));
+        EXPECT_TRUE(tabs.contains(lEffectSizePosition)) << tabs.join(u'|').toStdString();
+        w->close();
+      });
+      ASSERT_TRUE(main.fSuperLED && main.fSuperLED->isVisible());
+      clickAt(main.fSuperLED->btL1);
+      EXPECT_TRUE(effects) << "the slot's effect window did not open";
+
+      // The interfaces window.
+      bool interfaces = false;
+      whenShown<TfrmHardwareSetup>([&](TfrmHardwareSetup *w) {
+        interfaces = true;
+        check(w, QStringLiteral("interfaces"));
+        w->close();
+      });
+      main.findChild<QAction *>(QStringLiteral("mnuInterfacesSetup"))->trigger();
+      EXPECT_TRUE(interfaces) << "the interfaces window did not open";
+
+      // The show set-up: its matrix tab, the image area dialog and the fixture import.
+      bool setUp = false, area = false, import = false;
+      whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+        setUp = true;
+        ClickPatchTab(*w, w->tsMatrix);
+        check(w, QStringLiteral("setup-matrix"));
+        whenShown<TfrmLedEffectsSize>([&](TfrmLedEffectsSize *d) {
+          area = true;
+          check(d, QStringLiteral("image-area"));
+          d->reject();
+        });
+        ClickPatchButton(w->btLEDChangeSize);
+        ClickPatchTab(*w, w->tsFixtures);
+        whenShown<TfrmImportFixture>([&](TfrmImportFixture *d) {
+          import = true;
+          check(d, QStringLiteral("import"));
+          d->reject();
+        });
+        ClickPatchButton(w->btImportFixture);
+        ClickPatchButton(w->btOk);
+      });
+      clickAt(main.findChild<QAbstractButton *>(QStringLiteral("btShow")));
+      EXPECT_TRUE(setUp && area && import) << language << ' ' << size.toStdString() << ": set-up " << setUp
+                                           << ", image area " << area << ", import " << import;
+    }
+  }
+  std::sort(faults.begin(), faults.end());
+  EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "common/DeskHarness.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
+#include "mainwindow/SlowHandOff.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
@@ -99,13 +98,10 @@ TEST(DeskSave, ASaveDuringASlowHandOffCompletesAndSendingResumes) {
   const size_t perTick = desk.Pool().Count() - beforeOne;
   ASSERT_GT(perTick, 0u);
 
-  desk.Pool().SendDelayMs = static_cast<int>(900 / perTick);  // the hand-off takes 900 ms
-  std::thread slowTick([&desk] { desk.TickOutput(1); });
-  while (!cycle.processingInterfaces.load())
-    std::this_thread::yield();
+  TSlowHandOff slow(desk, 900, perTick);  // the hand-off takes 900 ms
+  ASSERT_TRUE(slow.Sending());
   const bool saved = desk.SaveAs(desk.Path(QStringLiteral("shows/slow.show")));
-  slowTick.join();
-  desk.Pool().SendDelayMs = 0;
+  slow.Join();
 
   EXPECT_TRUE(saved);
   EXPECT_TRUE(QFile::exists(desk.Path(QStringLiteral("shows/slow.show"))));

@@ -183,8 +183,8 @@ TEST_F(LifecycleTest, AnUpperCaseSwitchIsAFileNameThatOpensNothing) {
 }
 
 TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
-  // No configuration: the language dialog chooses by itself when left unanswered, the system's
-  // language where the interface has it, else Portuguese (a German system here).
+  // No configuration: the language dialog chooses Portuguese by itself when left unanswered,
+  // whatever the system's language (a German system here).
   const QLocale locale;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   TfrmMainOptions options;

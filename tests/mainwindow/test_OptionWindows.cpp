@@ -328,7 +328,7 @@ TEST(LanguageChooser, AutoClosePicksBrAtTheSeventhTickAndOnlyThen) {
     openAfterSix = w->isVisible();
     QMetaObject::invokeMethod(&w->tmrClose, "timeout");
   });
-  EXPECT_EQ(chooser.SetUp(true, QStringLiteral("br")), QStringLiteral("br"));
+  EXPECT_EQ(chooser.SetUp(true), QStringLiteral("br"));
   EXPECT_EQ(openAfterSix, 1);
 
   bool timerRan = true;
@@ -336,7 +336,7 @@ TEST(LanguageChooser, AutoClosePicksBrAtTheSeventhTickAndOnlyThen) {
     timerRan = w->tmrClose.isActive();
     w->reject();
   });
-  EXPECT_EQ(chooser.SetUp(false, QStringLiteral("br")), QString());
+  EXPECT_EQ(chooser.SetUp(false), QString());
   EXPECT_FALSE(timerRan);
 }
 

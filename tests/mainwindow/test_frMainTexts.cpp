@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,8 @@ QString captionOf(QObject *o) {
     return b->text();
   if (auto *l = qobject_cast<QLabel *>(o))
     return l->text();
+  if (auto *m = qobject_cast<QMenu *>(o))
+    return m->title();
   return {};
 }
 

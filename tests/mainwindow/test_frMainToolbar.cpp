@@ -1,13 +1,17 @@
 // The main window's bar, options, configuration writer and window management: the load display
 // and status panels, the show commands, offline and reconnect, the writer's file, the patch
-// command's sequence, and the tool windows placed, reset, arranged and titled. Desk cases run
-// the real program through the desk harness; one runs it with real sockets on loopback.
+// command's sequence, and the tool windows placed, reset, arranged and titled; the message line's
+// notices of the LED work. Desk cases run the real program through the desk harness; one runs it
+// with real sockets on loopback.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPixmapCache>
@@ -15,12 +19,17 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "mainwindow/MainClocks.h"
 #include "clocks/classScheduler.h"
 #include "common/DeskHarness.h"
+#include "common/LedAreaChange.h"
 #include "common/LifecycleTestUtil.h"
+#include "common/MatrixWizardShows.h"
 #include "common/ModalDialogs.h"
 #include "engine/ConfigFile.h"
 #include "engine/OutputCycle.h"
@@ -33,8 +42,14 @@
 #include "interfaces/InterfacesInfo.h"
 #include "interfaces/NetTestUtil.h"
 #include "interfaces/frDMXSignal.h"
+#include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedEffectRoom.h"
+#include "ledfx/engine/LedRenderPool.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/WizardEffectContainer.h"
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/MessageLine.h"
 #include "mainwindow/ProgramStart.h"
 #include "mainwindow/frMain.h"
 #include "mainwindow/frPassword.h"
@@ -48,6 +63,7 @@
 #include "timelines/frTimeline.h"
 #include "ui/ScreenDPI.h"
 #include "ui/UIGlobalColors.h"
+#include "ui/language.h"
 
 namespace {
 
@@ -899,3 +915,258 @@ TEST(Windows, TheEditColumnLaysOutItsButtonsByItsHeight) {
   EXPECT_TRUE(m.pnlBlackout && !m.pnlBlackout->isHidden());
   BarButton(m, "btBlackout")->click();
 }
+
+// ---- What the message line says of the LED work, and what the wizards that take the LED
+// panel's picture map:
+//  - wizards with "Use effect from PIXMIX" over a panel whose render runs late map only whole
+//    pictures (the copy the pixel mapping maps), never the mixer a late render draws in: with a
+//    constant picture on the panel, no frame on the wire differs from it; the LED-rate notice
+//    comes while the render runs late and is taken back once it has caught up (the real output
+//    timer and the real render wait, not the harness's clock);
+//  - an LED panel without an effect is no LED work: it never counts towards the LED picture rate;
+//  - the message line keeps the notice of effects left out after a newer notice, whole, in the
+//    list a click on the line opens, and takes it back once no effect is left out.
+
+namespace toolbar_led_notices {
+
+QString Area(int side) { return QStringLiteral("ledgeneratorwidth=\"%1\" ledgeneratorheight=\"%1\"").arg(side); }
+
+// A scene at page 0 with the given wizards and LED panel configuration (quoted items).
+QString Scene(int index, const QString &wizards, const QStringList &led = {}) {
+  QString config;
+  for (const QString &item : led)
+    config += QStringLiteral("&quot;%1&quot;,").arg(item);
+  return QStringLiteral("<state name=\"S%1\" stageIndex=\"0\" stateIndex=\"%1\" superfastLEDMode=\"0\" "
+                        "superfastLEDConfig=\"%2\"><wizards>%3</wizards><wizardMaster/><padsConfig/></state>")
+      .arg(index)
+      .arg(config, wizards);
+}
+
+// Runs the desk (its own timer ticks) until done, at most deadlineMs; whether done came true.
+bool RunUntil(TDeskHarness &desk, const std::function<bool()> &done, int deadlineMs) {
+  for (int waited = 0; waited < deadlineMs && !done(); waited += 100)
+    desk.ProcessEvents(100);
+  return done();
+}
+
+bool Notified(const TfrmMain &main, const QString &start) {
+  for (const QString &notice : main.MessageLineNotices())
+    if (notice.startsWith(start))
+      return true;
+  return false;
+}
+
+// The text a notice of lLedPicturesBehind starts with, in the language in force.
+QString BehindStart() { return QString(lLedPicturesBehind).section(u'%', 0, 0); }
+
+
+// The LED panel red throughout: a fixed colour on the left deck, which the master mixer (in the
+// mode given) shows alone.
+QStringList RedPanel(int masterMode) {
+  return {QStringLiteral("MLMixerCrossfaderPosition=-127"), QStringLiteral("MLMixerMixMode=1"),
+          QStringLiteral("MLLEffectId=1"), QStringLiteral("MLLEffect color=4294901760"),
+          QStringLiteral("MMMixerCrossfaderPosition=-127"), QStringLiteral("MMMixerMixMode=%1").arg(masterMode)};
+}
+
+// A moving mosaic on the right deck (which the master leaves out) at the deck's speed: a render
+// far longer than the cycle's wait.
+QStringList HeavyRightDeck(int speed) {
+  return {QStringLiteral("MRMixerSpeed=%1").arg(speed), QStringLiteral("MRREffectId=27"),
+          QStringLiteral("MRRCount X=50"), QStringLiteral("MRRCount Y=50"), QStringLiteral("MRRMove=true")};
+}
+
+// A desk with its real output timer on a show of the given devices and two scenes, the first
+// recalled.
+std::unique_ptr<TDeskHarness> PanelDesk(int side, const QString &devices, const QString &scenes) {
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  options.TemplateShow = TemplateShow();
+  auto desk = std::make_unique<TDeskHarness>(options);
+  desk->OpenShowXml(DeskShowXml(QStringLiteral("<devices>") + devices + QStringLiteral("</devices><states>") + scenes +
+                                    QStringLiteral("</states>"),
+                                Area(side) + QStringLiteral(" activeState=\"15\"")));
+  DeskClickScene(desk->Main(), 0);
+  return desk;
+}
+
+// Four wizard groups take the picture of a panel that shows a constant red while its render runs
+// far past the cycle's wait (a mosaic on the right deck), and whose master mixer clears its
+// picture before it draws and then flips it twice (the Linear mode: a late render's mixer holds
+// black or half a picture for a good part of the render). Every frame sent holds the red.
+TEST(ToolbarLedNotices, PixmixWizardsMapOnlyWholePicturesOfALateRender) {
+  constexpr int GROUPS = 4;
+  const TMatrixParGroups parts = MatrixParGroups(GROUPS, QStringLiteral("Solo=1,Off=0,EffectId=4,UseMatrixGlobal=1"));
+  const QStringList scene = RedPanel(0) + HeavyRightDeck(-10) +
+                            QStringList{QStringLiteral("MMMixerIVert=-1"), QStringLiteral("MMMixerIHorz=-1")};
+  const std::unique_ptr<TDeskHarness> desk = PanelDesk(1000, parts.Devices, Scene(0, parts.Wizards, scene));
+  TfrmMain &main = desk->Main();
+  // The panel's red as the groups take it, the same on every par.
+  std::vector<int> red;
+  ASSERT_TRUE(RunUntil(*desk, [&] {
+    const std::vector<int> levels = desk->Channels(0, GROUPS * 6);
+    if (levels.size() < size_t(GROUPS * 6) || levels[0] < 200 || levels[1] != 0 || levels[2] != 0)
+      return false;
+    for (size_t c = 3; c < levels.size(); ++c)
+      if (levels[c] != levels[c % 3])
+        return false;
+    red = levels;
+    return true;
+  }, 15000)) << "the groups take the panel's red";
+
+  const TLedRenderPool &pool = TLedRenderPool::Instance();
+  const uint64_t lateBefore = pool.LateAwaits();
+  desk->Pool().Clear();
+  const uint64_t ticksBefore = main.OutputCycle->TicksAccepted.load();
+  ASSERT_TRUE(RunUntil(*desk, [&] { return main.OutputCycle->TicksAccepted.load() >= ticksBefore + 125; }, 20000))
+      << "125 output cycles";
+  int frames = 0, differing = 0;
+  for (const TRecordingUDPPool::TDatagram &d : desk->Pool().SentTo(QStringLiteral("127.0.0.1"), 6454)) {
+    const auto packet = ParseArtDmx(d.bytes);
+    if (!packet || !packet->DataValid || packet->PortAddress != 0)
+      continue;
+    ++frames;
+    differing += !std::equal(red.begin(), red.end(), packet->Data.begin(),
+                             [](int level, uint8_t sent) { return level == sent; });
+  }
+  EXPECT_GE(frames, 100);
+  EXPECT_EQ(differing, 0) << "of " << frames << " frames";
+  EXPECT_GT(pool.LateAwaits(), lateBefore) << "the panel's render ran past the cycle's wait";
+}
+
+// While the LED panel's render runs late (the mosaic 32 steps a cycle), the operator is told in
+// the message line; once a scene has turned the panel's effects off (no LED work left), the
+// notice is taken back. The real output timer and the real render wait.
+TEST(ToolbarLedNotices, TheLedRateNoticeComesWhileTheRenderIsLateAndGoesOnceItCaughtUp) {
+  // (A slot's text without its effect id changes nothing: the second scene names them off.)
+  const std::unique_ptr<TDeskHarness> desk =
+      PanelDesk(400, QString(),
+                Scene(0, QString(), RedPanel(1) + HeavyRightDeck(-100)) +
+                    Scene(1, QString(), {QStringLiteral("MLLEffectId=0"), QStringLiteral("MRREffectId=0")}));
+  TfrmMain &main = desk->Main();
+  EXPECT_TRUE(RunUntil(*desk, [&] { return Notified(main, BehindStart()); }, 15000)) << "the LED-rate notice";
+  DeskClickScene(main, 1);
+  EXPECT_TRUE(RunUntil(*desk, [&] { return !Notified(main, BehindStart()); }, 15000))
+      << "the notice taken back once the pictures caught up";
+}
+
+// Only renders that draw something count as LED work: a show whose panel has no effect collects no
+// LED picture in any cycle (so its rate can never fall behind), one with an effect does (one a
+// cycle where the panel renders beside the cycle). The harness's clock drives the cycles and the
+// load panel's refresh.
+TEST(ToolbarLedNotices, AnLedPanelWithoutAnEffectIsNoLedWork) {
+  struct TCase {
+    const char *what;
+    QStringList led;
+    bool work;
+  };
+  const TCase cases[] = {
+      {"no LED effect", {}, false},
+      {"a fixed colour on the panel", {QStringLiteral("MLLEffectId=1")}, true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    TDeskHarness desk;
+    TfrmMain &main = desk.Main();
+    desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices>") + MatrixParGroups(1).Devices + QStringLiteral("</devices><states>") +
+                                     Scene(0, QString(), c.led) + QStringLiteral("</states>"),
+                                 Area(64) + QStringLiteral(" activeState=\"15\"")));
+    DeskClickScene(main, 0);
+    desk.Tick(4);
+    const TLedRenderPool &pool = TLedRenderPool::Instance();
+    const uint64_t collected = pool.Collections();
+    for (int second = 0; second < 5; ++second) {
+      desk.Tick(25);
+      main.tmrRefreshDataTimer();
+    }
+    if (c.work) {
+      EXPECT_GT(pool.Collections() - collected, 0u);
+      EXPECT_LE(pool.Collections() - collected, 125u);
+    } else
+      EXPECT_EQ(pool.Collections() - collected, 0u);
+    EXPECT_FALSE(Notified(main, BehindStart()));
+  }
+}
+
+// A script effect on the panel that uses its whole unit budget in every frame is stopped after
+// three frames and named in the message line, in the words of that limit; once the slot is bound
+// to another script (another scene's LED configuration), the notice is taken back.
+TEST(ToolbarLedNotices, AScriptEffectALimitStoppedIsNamedUntilItIsBoundAgain) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(DeskShowXml(
+      QStringLiteral("<genscripts><script scriptName=\"Loops\" sourceCode=\"procedure OnExecute(w, h: integer); "
+                     "begin while true do; end;\"/><script scriptName=\"Dot\" sourceCode=\"procedure "
+                     "OnExecute(w, h: integer); begin DoPixel(1, 1); end;\"/></genscripts><states>") +
+          Scene(0, QString(), {QStringLiteral("MLLEffectId=999"), QStringLiteral("MLLScript=Loops")}) +
+          Scene(1, QString(), {QStringLiteral("MLLEffectId=999"), QStringLiteral("MLLScript=Dot")}) +
+          QStringLiteral("</states>"),
+      Area(32) + QStringLiteral(" activeState=\"15\"")));
+  const QString told = QString(lLedScriptStoppedBudget).arg(QStringLiteral("Loops"));
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(4);
+  main.tmrRefreshDataTimer();
+  EXPECT_EQ(main.MessageLineText(), told);
+  EXPECT_NE(told, QString(lLedScriptStoppedTime).arg(QStringLiteral("Loops"), QStringLiteral("5")))
+      << "each limit in words of its own";
+  main.PendingSceneLedChange->Set(0, 1, -1);
+  desk.Tick(4);
+  main.tmrRefreshDataTimer();
+  EXPECT_FALSE(main.MessageLineNotices().contains(told)) << "the slot runs another script";
+}
+
+// Effects left out on 1500 x 1500 are told; a newer notice takes the line, and the left-out one
+// stays whole in the list a click on the line opens; once every effect fits (a smaller area) it is
+// taken back, and the newer one stays.
+TEST(ToolbarLedNotices, TheLeftOutNoticeStaysReachableAfterANewerOneAndGoesOnceAllFit) {
+  const int groups = LedEffectsFitting(3, 1500, 1500, TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL) + 1;
+  const TMatrixParGroups parts = MatrixParGroups(groups);
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices>") + parts.Devices + QStringLiteral("</devices><states>") +
+                                   Scene(0, parts.Wizards) + QStringLiteral("</states>"),
+                               Area(1500)));
+  for (int i = 0; i < 4; ++i) {
+    desk.Tick();
+    desk.ProcessEvents(50);
+  }
+  const QString leftOut = main.MessageLineText();
+  ASSERT_TRUE(leftOut.startsWith(QString(lLedEffectsLeftOut).section(u'(', 0, 0))) << leftOut.toStdString();
+  ASSERT_TRUE(leftOut.contains(QStringLiteral("wizard group %1, Color: Plasma").arg(groups))) << leftOut.toStdString();
+
+  const QString newer = QStringLiteral("A newer notice for the operator.");
+  main.ShowMessageLine(newer);
+  main.tmrRefreshDataTimer();
+  EXPECT_EQ(main.MessageLineText(), newer);
+  EXPECT_EQ(main.MessageLineNotices(), (QStringList{newer, leftOut}));
+  // The line says there is more; a click where it stands opens every notice, whole.
+  auto *line = main.findChild<TMessageLine *>(QStringLiteral("pnlMessageLine"));
+  ASSERT_TRUE(line);
+  ASSERT_TRUE(line->isVisible());
+  EXPECT_TRUE(line->text().endsWith(QStringLiteral("(+1)"))) << line->text().toStdString();
+  QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+  QFrame *list = line->NoticeList();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isVisible());
+  QStringList listed;
+  for (const QLabel *label : list->findChildren<QLabel *>(QStringLiteral("lbNotice")))
+    listed << label->text();
+  EXPECT_EQ(listed, (QStringList{newer, leftOut}));
+  // With VELTRANO_SCREENSHOT_DIR set, the line and its list are saved there, as they look.
+  if (const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+    QDir().mkpath(shots);
+    main.grab().save(shots + QStringLiteral("/en-messageline-main.png"));
+    list->grab().save(shots + QStringLiteral("/en-messageline-list.png"));
+  }
+  list->close();
+
+  ChangeLedAreaAsThePatchDoes(main, 800);
+  for (int i = 0; i < 4; ++i) {
+    desk.Tick();
+    desk.ProcessEvents(50);
+  }
+  ASSERT_EQ(LedEffectRoom::Waiting(), 0) << "every effect fits on 800 x 800";
+  main.tmrRefreshDataTimer();
+  EXPECT_EQ(main.MessageLineNotices(), QStringList{newer});
+}
+
+}  // namespace toolbar_led_notices

@@ -68,11 +68,15 @@ TEST(PadConfigValues, ChannelListsAreCheckedWhenRead) {
       ASSERT_EQ(config.Count(), 1);
       EXPECT_EQ(writtenAttribute(config, attribute), c.kept) << attribute;
       ASSERT_EQ(config.ReadProblems().size(), c.problems) << attribute;
-      for (const QString &problem : config.ReadProblems()) {
-        EXPECT_TRUE(problem.contains(QStringLiteral("\"padsConfig\", pad 1"))) << problem.toStdString();
-        EXPECT_TRUE(problem.contains(QStringLiteral("(attribute \"%1\")").arg(QLatin1String(attribute))))
-            << problem.toStdString();
-        EXPECT_TRUE(problem.contains(QStringLiteral("is not a valid integer value"))) << problem.toStdString();
+      for (const TLeftOutValue &problem : config.ReadProblems()) {
+        const std::string told = problem.Value.English().toStdString();
+        EXPECT_EQ(problem.Section, QStringLiteral("padsConfig")) << told;
+        EXPECT_EQ(problem.Item, 1) << told;
+        EXPECT_EQ(problem.Value.Attribute, QLatin1String(attribute)) << told;
+        EXPECT_EQ(problem.Value.Kind, vkInteger) << told;
+        // The piece left out, as the file holds it.
+        EXPECT_TRUE(c.stored.split(u',').contains(problem.Value.Text)) << told;
+        EXPECT_FALSE(c.kept.split(u',').contains(problem.Value.Text)) << told;
       }
       // Applying what was read cannot fail.
       TPadFixture fx;

@@ -106,7 +106,7 @@ TEST(PadsDesk, ThePointsMenuSavesAndLoadsTheActivePadsSet) {
   // Other tools read the file: well-formed for xmllint, the flag for xmlstarlet.
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
-    EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), file + QStringLiteral(".points")}), 0);
+    EXPECT_EQ(RunToEnd(xmllint, {QStringLiteral("--noout"), file + QStringLiteral(".points")}), 0);
   }
   const QString xmlstarlet = QStandardPaths::findExecutable(QStringLiteral("xmlstarlet"));
   if (!xmlstarlet.isEmpty()) {

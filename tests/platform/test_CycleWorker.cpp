@@ -1,6 +1,7 @@
 // The output cycle's helper thread: a job runs on another thread and the join returns once it
 // has ended, a job that throws is counted and the helper goes on, and only the thread that
 // started a job waits for it; the helper thread carries its name.
+#include "common/WaitUntil.h"
 #include "platform/CycleWorker.h"
 #include "platform/Random.h"
 
@@ -27,8 +28,7 @@ struct TJobState {
 
 void job(void *context) {
   auto &state = *static_cast<TJobState *>(context);
-  while (!state.release.load())
-    std::this_thread::yield();
+  WaitUntil([&] { return state.release.load(); }, std::chrono::seconds(30), "the case to release the job");
   // Long enough that a join which did not wait would see the value unset.
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   state.ranOn = std::this_thread::get_id();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "common/WaitUntil.h"
 #include "remote/classTonwell.h"
 #include "remote/RemoteTestUtil.h"
 
@@ -142,10 +143,15 @@ TEST(TonwellServer, LevelsAreNeverTorn) {
   // Write until the reader has read often, so that the two really overlap.
   uint8_t datagram[16];
   uint64_t written = 0;
-  while (reads.load() < 200000 || written < 200000) {
-    std::fill(std::begin(datagram), std::end(datagram), static_cast<uint8_t>(written++));
-    server.ProcessDatagram(datagram);
-  }
+  WaitUntil(
+      [&] {
+        for (int i = 0; i < 1000; ++i) {
+          std::fill(std::begin(datagram), std::end(datagram), static_cast<uint8_t>(written++));
+          server.ProcessDatagram(datagram);
+        }
+        return reads.load() >= 200000 && written >= 200000;
+      },
+      std::chrono::seconds(60), "the reader thread's 200,000 reads while datagrams are written");
   done = true;
   reader.join();
   EXPECT_EQ(torn.load(), 0);

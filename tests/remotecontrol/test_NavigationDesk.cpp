@@ -550,7 +550,10 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       navDeskWindow<TfrmWizardConfigParameterPanTiltPatternEdit>("wizard pattern edit"),
       navDeskWindow<TfrmFixtureWizardColorCorrection>("wizard colour correction"),
       {"template scenes",
-       [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmGenerateTemplateScenes>(*m.wStates, *m.Devices)); }},
+       [](TfrmMain &m) {
+         return std::unique_ptr<QWidget>(std::make_unique<TfrmGenerateTemplateScenes>(
+             *m.wStates, *m.Devices, m.wExtraFunctionMainWindowController.get()));
+       }},
       {"USB export",
        [](TfrmMain &m) {
          return std::unique_ptr<QWidget>(std::make_unique<TfrmPrepareUSBDisk>(

@@ -116,6 +116,16 @@ inline void ClickRow(TfrmSceneList &window, int row, Qt::KeyboardModifiers modif
   QTest::mouseClick(window.grid->viewport(), Qt::LeftButton, modifiers, RowPoint(window, row));
 }
 
+// Shows the window, picks list `list` and the step in grid row `row` and clicks "Edit Scene", as
+// the operator does in theater mode: whether the window edits the step's scene then.
+inline bool EditStepScene(TDeskHarness &desk, TfrmSceneList &window, int list, int row) {
+  ShowWindow(desk, window);
+  ClickList(window, list);
+  ClickRow(window, row);
+  ClickControl(window.btEditScene);
+  return window.EditingScene();
+}
+
 // Below the grid's last row.
 inline QPoint BelowRows(TfrmSceneList &window) {
   const int last = window.grid->rowCount() - 1;

@@ -10,6 +10,7 @@
 #include "bindings/classAction.h"
 #include "mainwindow/MainCommands.h"
 #include "model/DMXPublic.h"
+#include "model/ManualLevelQueue.h"
 #include "bindings/frInputMidiLearn.h"
 #include "clocks/LocalClock.h"
 #include "mainwindow/MainClocks.h"
@@ -695,6 +696,42 @@ TEST(SceneListWindowDesk, TheaterEditingSavesTheFaderLevelIntoTheScene) {
   ClickControl(window.btGoF);
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 128);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// Theater mode, two faders a page: the operator sets Dim_1 on its fader, pages to Dim_3 and back
+// before any tick has taken the level from the queue, and the fader shows the level set, as it
+// does once the tick has sent it. Right after "Edit Scene" (the scene's levels written inside a
+// pause, no cycle computed since) it shows the scene's level.
+TEST(SceneListWindowDesk, PagingBackShowsTheLevelAFaderSetBeforeAndAfterTheTickTakesIt) {
+  using namespace scene_list_edit;
+  TDeskHarness desk;
+  desk.OpenShowXml(PlayShow(-1, -1,
+                            QStringLiteral(R"(<scenesListConfig theaterMode="true" fixtureList="Dim_1,Dim_2,Dim_3" )"
+                                           R"(faderInPage="2" fadeInToLed="false"/>)")));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ASSERT_TRUE(EditStepScene(desk, window, 0, 1));
+  ASSERT_EQ(window.FDimmerFader.size(), 2u);
+  EXPECT_EQ(window.FDimmerLabelValue[0]->text(), QStringLiteral("200")) << "scene A's level of Dim_1";
+
+  TsTrackBar *fader = window.FDimmerFader[0];
+  QTest::mouseClick(fader, Qt::LeftButton, {}, QPoint(fader->width() / 2, fader->height() / 4));
+  const int set = fader->Max() - fader->Position();
+  ASSERT_NE(set, 200);
+  ASSERT_GT(ManualLevelQueue().Count(), 0u) << "no tick has taken the fader's level yet";
+  const auto pageAwayAndBack = [&] {
+    ClickControl(window.btPageDown);
+    EXPECT_EQ(window.FDimmerLabelName[0]->text(), QStringLiteral("Dim_3"));
+    EXPECT_EQ(window.FDimmerLabelValue[0]->text(), QStringLiteral("0")) << "scene A leaves Dim_3 unset";
+    ClickControl(window.btPageUp);
+    EXPECT_EQ(window.FDimmerLabelName[0]->text(), QStringLiteral("Dim_1"));
+    return window.FDimmerLabelValue[0]->text();
+  };
+  EXPECT_EQ(pageAwayAndBack(), QString::number(set)) << "the level still queued";
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), set);
+  EXPECT_EQ(pageAwayAndBack(), QString::number(set)) << "the level as the tick published it";
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 

@@ -4,6 +4,7 @@
 // LED hand-over, the section saved twice and a new show.
 #include <gtest/gtest.h>
 
+#include "common/WaitUntil.h"
 #include "SceneListEditTestUtil.h"
 #include "common/ChildProcesses.h"
 
@@ -402,8 +403,7 @@ TOverlappedTicks TicksOverlappingTheInterface(TDeskHarness &desk, int computed) 
     }
     done.store(true);
   });
-  while (!done.load())
-    desk.ProcessEvents(1);
+  WaitUntil([&] { return done.load(); }, std::chrono::seconds(120), "the output thread's ticks", TWaitBy::RunningEvents);
   output.join();
   desk.ProcessEvents();
   run.longestHoldUs = TLongestPauseHold::Longest().count() / 1000;

@@ -3,6 +3,7 @@
 // events raised off the user-interface thread.
 #include <gtest/gtest.h>
 
+#include "common/WaitUntil.h"
 #include "scenes/SceneTestUtil.h"
 #include "model/DMXPublic.h"
 #include "scenes/classSceneListConfig.h"
@@ -604,8 +605,7 @@ TEST(SceneListWindowCommands, TheTimeCodeLoadWaitsForARunningTickAndHappensOnce)
   int loadingPauses = 0, depth = 0;
   bool goneWithTheLoad = false;
   f.player->RunPaused = [&](const std::function<void()> &change) {
-    while (tickRunning.load())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntil([&] { return !tickRunning.load(); }, std::chrono::seconds(30), "the running tick to end");
     const bool outer = depth++ == 0;
     const TSceneListItemPtr before = f.player->DeckBSceneListItem();
     change();

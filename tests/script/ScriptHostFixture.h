@@ -92,7 +92,7 @@ protected:
       if (m.IsError)
         ADD_FAILURE() << m.Formatted().toStdString() << "\n" << source.toStdString();
     ScriptLimits limits;
-    limits.Wall = std::chrono::seconds(30);
+    limits.ProcessorTime = std::chrono::seconds(30);
     rt.SetLimits(limits);
     SCRegisterRoutines(rt);
     rt.Register("PRINT", "procedure Print(s: string);",

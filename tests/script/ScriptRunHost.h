@@ -13,7 +13,7 @@
 // own.
 inline ScriptLimits TestLimits() {
   ScriptLimits limits;
-  limits.Wall = std::chrono::seconds(30);
+  limits.ProcessorTime = std::chrono::seconds(30);
   return limits;
 }
 

@@ -199,7 +199,7 @@ TEST(ScriptHostCharge, ARoutinePaysBeforeItsWorkAndIsStoppedBeforeWhatItCannotPa
   ASSERT_TRUE(compiled.CanRun);
   ScriptRuntime rt;
   ScriptLimits limits;
-  limits.Wall = std::chrono::seconds(30);
+  limits.ProcessorTime = std::chrono::seconds(30);
   rt.SetLimits(limits);
   rt.Register("WORK", "procedure Work(units: integer);", MakeScriptHostFunction([&](ScriptHostCall &h, int32_t units) {
                 if (!h.Charge(units))

@@ -2,6 +2,7 @@
 // and the safety rules (budget, depth and memory caps) that keep a script from stalling or
 // crashing the output cycle.
 #include "ScriptRunHost.h"
+#include "common/OffProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -99,13 +100,42 @@ TEST(ScriptRuntime, EndlessLoopEndsWithinTheBudgetAndTheCallerGoesOn) {
   EXPECT_FALSE(l.Rt.Disabled());
 }
 
-TEST(ScriptRuntime, WallClockBackstopStopsASlowCall) {
+TEST(ScriptRuntime, ProcessorTimeBackstopStopsASlowCallAndSaysSo) {
   ScriptLimits limits = TestLimits();
   limits.Units = int64_t(1) << 40;
-  limits.Wall = std::chrono::milliseconds(20);
+  limits.ProcessorTime = std::chrono::milliseconds(20);
   Loaded l("procedure Main; var s: string; begin while true do s := IntToStr(Length(s)); end;", limits);
-  // The unit budget would last for hours: only the backstop can end this call.
-  EXPECT_EQ(l.Call("MAIN").Status, ScriptRunStatus::rsBudget);
+  // The unit budget would last for hours: only the backstop can end this call, and it is told
+  // apart from the unit budget, also once it has stopped the runtime.
+  for (int call = 0; call < 3; ++call) {
+    const ScriptRunError e = l.Call("MAIN");
+    EXPECT_EQ(e.Status, ScriptRunStatus::rsProcessorTime);
+    EXPECT_EQ(e.Kind, QStringLiteral("Processor time exceeded"));
+  }
+  EXPECT_TRUE(l.Rt.Disabled());
+  EXPECT_EQ(l.Rt.DisabledBy(), ScriptRunStatus::rsProcessorTime);
+  EXPECT_EQ(l.Call("MAIN").Kind, QStringLiteral("processor time exceeded"));
+}
+
+// A call whose thread is kept off the processor (30 ms at a time, far past the 5 ms backstop)
+// while its own work takes a fraction of it is never stopped: the backstop counts the thread's
+// processor time, not the wall.
+TEST(ScriptRuntime, AThreadKeptOffTheProcessorIsNotStopped) {
+  ScriptLimits limits = TestLimits();
+  limits.Units = 5000000;
+  limits.ProcessorTime = std::chrono::milliseconds(5);
+  Loaded l("var n: integer;\nprocedure Main; var i: integer; begin for i := 1 to 20000 do n := n + 1; end;", limits);
+  TOffProcessor off(30);
+  const int heldBefore = TOffProcessor::Held();
+  for (int call = 0; call < 4; ++call) {
+    ASSERT_TRUE(off.Arm(100));
+    const ScriptRunError e = l.Call("MAIN");
+    off.Disarm();
+    EXPECT_EQ(e.Status, ScriptRunStatus::rsOk) << e.Formatted().toStdString();
+  }
+  EXPECT_EQ(TOffProcessor::Held() - heldBefore, 4) << "each call was held inside its work";
+  EXPECT_FALSE(l.Rt.Disabled());
+  EXPECT_EQ(l.Rt.DisabledBy(), ScriptRunStatus::rsOk);
 }
 
 TEST(ScriptRuntime, OverrunsMustBeConsecutiveToDisable) {
@@ -137,7 +167,7 @@ TEST(ScriptRuntime, RecursionAndMemoryBombsEndAsRunTimeErrors) {
     SCOPED_TRACE(c.Source);
     ScriptLimits limits = TestLimits();
     limits.Units = 50000000;
-    limits.Wall = std::chrono::seconds(5);
+    limits.ProcessorTime = std::chrono::seconds(5);
     Loaded l(QString::fromUtf8(c.Source), limits);
     const ScriptRunError e = l.Call("MAIN");
     if (*c.Kind) {

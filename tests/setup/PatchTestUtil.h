@@ -118,27 +118,29 @@ inline void ClickMessageButton(TfrmMessageDialog &dialog, const QString &caption
   dialog.reject();
 }
 
-// For a step that must show no window of type TDialog: runs the step and takes one look at the
-// modal window shortly after it began; a TDialog found there is closed, and the answer is true.
-// The look is a timer, so it also runs inside a window the step opens (whose own loop would
-// otherwise hold the case). The answer comes only once the look was taken, however late a busy
-// machine runs the timer: a look left behind would close a window that a later step opens on
-// purpose.
+// For a step that must show no window of type TDialog: runs the step and watches every window
+// shown meanwhile; a TDialog shown is closed as soon as its own loop runs (which would otherwise
+// hold the case), and the answer is true. The watch sees the window's showing itself, not a look
+// at a moment a busy machine may reach before or after the window is up; it ends with the step
+// (and the events it left queued), so it never closes a window a later step opens on purpose.
 template <class TDialog>
-bool StepShowsWindow(const std::function<void()> &step, int ms = 20) {
-  struct TLook {
-    bool taken = false;
-    bool shown = false;
-  };
-  auto look = std::make_shared<TLook>();
-  QTimer::singleShot(ms, QCoreApplication::instance(), [look] {
-    look->taken = true;
-    if (auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget())) {
-      look->shown = true;
-      d->reject();
+bool StepShowsWindow(const std::function<void()> &step) {
+  class TShowWatch : public QObject {
+  public:
+    bool Shown = false;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Show)
+        if (auto *d = qobject_cast<TDialog *>(watched)) {
+          Shown = true;
+          QTimer::singleShot(0, d, [d] { d->reject(); });
+        }
+      return false;
     }
-  });
+  } watch;
+  QCoreApplication::instance()->installEventFilter(&watch);
   step();
-  EXPECT_TRUE(QTest::qWaitFor([&look] { return look->taken; }, 600000)) << "the look at the modal window never ran";
-  return look->shown;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QCoreApplication::instance()->removeEventFilter(&watch);
+  return watch.Shown;
 }

@@ -113,7 +113,7 @@ TEST(PatchExportDesk, AnExportedFixtureImportsBackToTheSameDeviceNode) {
 
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")); !xmllint.isEmpty()) {
-    EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), file}), 0);
+    EXPECT_EQ(RunToEnd(xmllint, {QStringLiteral("--noout"), file}), 0);
   }
 }
 
@@ -215,7 +215,7 @@ TEST(PatchExportDesk, TheExportMenuWritesTheHtmlReportBesideTheEnabledPdfItem) {
   EXPECT_FALSE(html.contains("<b>"));
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")); !xmllint.isEmpty()) {
-    EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--html"), QStringLiteral("--noout"), file}), 0);
+    EXPECT_EQ(RunToEnd(xmllint, {QStringLiteral("--html"), QStringLiteral("--noout"), file}), 0);
   }
 }
 

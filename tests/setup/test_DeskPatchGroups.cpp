@@ -84,6 +84,10 @@ TEST(DeskPatchGroups, AutoGroupsReachTheWizardsTheGroupListAndTheShowFile) {
   TfrmWizardMain *panel = main.WizardArea->Panel();
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(panel->lstGroups->count(), 1);
+  // The pad column's "Wizard" button stands there only while the show has a wizard group.
+  auto *wizardButton = main.findChild<QAbstractButton *>(QStringLiteral("btWizard"));
+  ASSERT_NE(wizardButton, nullptr);
+  EXPECT_TRUE(wizardButton->isHidden());
 
   bool shown = false;
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
@@ -96,6 +100,8 @@ TEST(DeskPatchGroups, AutoGroupsReachTheWizardsTheGroupListAndTheShowFile) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(groupsAndPairs(*main.Devices), "Spot1:0>Spot2 Spot2:0>Spot1 Wash_1:1> Wash_2:1>");
   EXPECT_TRUE(main.ShowFile->Modified);
+  EXPECT_FALSE(wizardButton->isHidden()) << "the set-up that made the first groups closed without the Wizard button";
+  EXPECT_GT(wizardButton->height(), 0);
 
   // The wizard panel lists both groups, the group list has them as system groups.
   ASSERT_EQ(panel->lstGroups->count(), 3);

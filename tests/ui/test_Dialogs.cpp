@@ -1,3 +1,4 @@
+#include "common/WaitUntil.h"
 #include "common/MessageWindowFit.h"
 #include "common/ModalDialogs.h"
 #include "FixedScreenGeometry.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <atomic>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -415,10 +417,17 @@ TEST(WaitWindows, ProgressAndWait) {
 TEST(MessageDialog, OtherThreadsNeverOpenWindows) {
   DialogsInstalled installed;
   bool answer = true;
+  std::atomic<bool> returned{false};
   std::thread worker([&] {
     answer = fQuestion("From the output thread?");
     pErr("Interface lost");
+    returned = true;
   });
+  // Neither call waits for this thread; one that did is let through its events, so that the
+  // worker still ends and the case fails instead of holding.
+  if (!WaitUntil([&] { return returned.load(); }, std::chrono::seconds(30), "the other thread's question and error to return"))
+    WaitUntil([&] { return returned.load(); }, std::chrono::seconds(30), "the other thread to end once this one runs events",
+              TWaitBy::RunningEvents);
   worker.join();
   EXPECT_FALSE(answer); // questions off the user-interface thread take Cancel
   // The error is shown on the user-interface thread once its events run.

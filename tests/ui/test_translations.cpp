@@ -250,7 +250,9 @@ TEST(Translations, PortugueseIsNotLeftInEnglish) {
       "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Volume", "Wizard", "Wizards", "Zoom",
       "Brut/Mini brut", "INterfaces", "pan/tilt", "wash", "Fade in (ms)", "Fade out (ms)", "Data 1", "Item",
       "Moving head", "Loop", "Cone", "Tempo", "Tempo (ms)", "Sub dimmers", "Fine pan", "Fine tilt", "Amplitude", "DMX",
-      "Sub dimmer"};
+      "Sub dimmer",
+      // The language question reads the same in every language.
+      "Language / Idioma"};
   const auto same =
       leftInEnglish(QStringLiteral("br"), [](const TUITextEntry &e) { return e.hasPortuguese; }, sameInBoth);
   EXPECT_TRUE(same.empty()) << "Portuguese equal to English:" << joined(same);
@@ -287,7 +289,9 @@ TEST(Translations, SpanishIsNotLeftInEnglish) {
       "Macros", "Master/Sub Dimmer/Strobe", "No", "Offline", "On", "On/Off", "P/T", "PAD PAN/TILT", "PAD XY", "Preset",
       "PAD XY: Color I x Gobo I", "Pan", "Playback", "Playback visible", "Presets", "Prisma", "Regia (.FXT)",
       "Ribalta", "Scripts", "Skin...", "Skins", "Solo", "Strobe", "Sub dimmers", "Tempo", "Tempo (ms)", "Tilt",
-      "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Wizards", "Zoom", "pan/tilt", "wash", "Sub dimmer"};
+      "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Wizards", "Zoom", "pan/tilt", "wash", "Sub dimmer",
+      // The language question reads the same in every language.
+      "Language / Idioma"};
   const auto same = leftInEnglish(QStringLiteral("sp"), [](const TUITextEntry &e) { return e.hasSpanish; }, sameInBoth);
   EXPECT_TRUE(same.empty()) << "Spanish equal to English:" << joined(same);
 }

@@ -74,7 +74,7 @@ TEST_F(LocationFiles, SaveOpenAndSaveAgainIsByteIdentical) {
   EXPECT_EQ(folder.ReadFile(QStringLiteral("again.3dlocation")), text);
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")); !xmllint.isEmpty()) {
-    EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), first}), 0);
+    EXPECT_EQ(RunToEnd(xmllint, {QStringLiteral("--noout"), first}), 0);
   }
 }
 

@@ -1,6 +1,7 @@
 // Aiming moving heads at floor points: the pan and tilt of each mounting and side, the limits
 // where the formulas divide by zero, the 16-bit wrap, and the list rebuilt from a location
 // while another thread aims.
+#include "common/WaitUntil.h"
 #include "model/classProcessOutput.h"
 #include "pads/PadTestUtil.h"
 #include "model/classDevice.h"
@@ -266,8 +267,7 @@ TEST_F(TAimRig, RebuildingWhileAnotherThreadAimsIsSafe) {
   });
   for (int i = 0; i < 200; ++i)
     list.RecalculateBasePositions(&devices, i % 2 ? location : nullptr);
-  while (aims.load() < 10)
-    std::this_thread::yield();
+  WaitUntil([&] { return aims.load() >= 10; }, std::chrono::seconds(30), "ten aims of every head on the cycle's thread");
   stop = true;
   cycle.join();
   list.RecalculateBasePositions(&devices, location);

@@ -128,7 +128,7 @@ TEST_F(ObjectEditor, ANewObjectSavesThroughSaveAsIntoTheUserLibraryAndReadsBackB
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
-    EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), path}), 0);
+    EXPECT_EQ(RunToEnd(xmllint, {QStringLiteral("--noout"), path}), 0);
   }
 }
 

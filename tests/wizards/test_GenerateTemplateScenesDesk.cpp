@@ -20,9 +20,19 @@
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
 #include "extrafunctions/ShowSceneParts.h"
+#include "extrafunctions/classExtraFunction.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "model/ChannelDefinition.h"
 #include "scenes/classState.h"
+#include "ui/classButtonContainer.h"
+#include "wizards/classWizard.h"
 #include "wizards/classWizardConfig.h"
+#include "wizards/classWizardParameterChannel.h"
+#include "wizards/classWizardParameterPanTilt.h"
 #include "extrafunctions/frGenerateTemplateScenes.h"
+
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -49,6 +59,72 @@ bool generatedTextHas(const QString &text, const QStringList &entries) {
 }
 
 constexpr int GENERATED_CENTRE_PIXEL = 15 * 32 + 15;
+
+// Dimmers in wizard groups 0 and 3 (channels 1, 2), one without a group (channel 3), a moving
+// head in group 5 with dimmer 13, gobo rotation 14, prism 15, prism rotation 16 and focus 17; the
+// keys F1, F5, F6 and F7 hold manual values of channels 31, 35, 36 and 37.
+QString TemplateKeysShow(bool groups) {
+  const auto group = [groups](int g) { return groups ? QStringLiteral(" WizardGroup=\"%1\"").arg(g) : QString(); };
+  const auto key = [](const char *name, int channel) {
+    return QStringLiteral("<extraFunction functionType=\"1\" name=\"%1\"><extraFunctionManualValue><macro "
+                          "macroname=\"\"><items><item channel=\"%2\" value=\"90\"/></items></macro>"
+                          "</extraFunctionManualValue></extraFunction>")
+        .arg(QLatin1String(name))
+        .arg(channel);
+  };
+  const QString off = QStringLiteral("<extraFunction functionType=\"0\" name=\"\"/>");
+  return DeskShowXml(
+      QStringLiteral("<devices>"
+                     "<device name=\"Dim1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                     "DimmerChannel=\"1\"%1/>"
+                     "<device name=\"Dim2\" StartChannel=\"2\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                     "DimmerChannel=\"1\"%2/>"
+                     "<device name=\"Dim3\" StartChannel=\"3\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                     "DimmerChannel=\"1\"/>"
+                     "<device name=\"Head\" StartChannel=\"11\" ChannelCount=\"7\" FixtureType=\"3\" "
+                     "PanAvailable=\"True\" PanChannel=\"1\" TiltAvailable=\"True\" TiltChannel=\"2\" "
+                     "DimmerAvailable=\"True\" DimmerChannel=\"3\" GoboRotAvailable=\"True\" GoboRotChannel=\"4\" "
+                     "PrismaAvailable=\"True\" PrismaChannel=\"5\" PrismaRotAvailable=\"True\" "
+                     "PrismaRotChannel=\"6\" FocusAvailable=\"True\" FocusChannel=\"7\"%3/>"
+                     "</devices>")
+          .arg(group(0), group(3), group(5)) +
+      QStringLiteral("<extraFunctionsMainWindow columnCount=\"12\" rowCount=\"1\"><pages>"
+                     "<page name=\"Page 1\" onlyOne=\"false\"/></pages>") +
+      key("Mine", 31) + off + off + off + key("Five", 35) + key("Six", 36) + key("Seven", 37) + off + off + off + off +
+      off + QStringLiteral("</extraFunctionsMainWindow>"));
+}
+
+// Runs "Generate template scenes..." with only the keys' box ticked (clicked on its indicator),
+// every page list left on "Don´t generate these scenes"; whether the dialog closed.
+bool GenerateTemplateKeys(TfrmMain &main) {
+  bool closed = false;
+  whenShown<TfrmGenerateTemplateScenes>([&closed](TfrmGenerateTemplateScenes *d) {
+    for (int i = 0; i < GENERATE_SCENE_LISTS; ++i)
+      d->PageList(i).setCurrentIndex(0);
+    QCheckBox &box = d->ExtraFunctionBox();
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, indicator.center());
+    EXPECT_TRUE(box.isChecked()) << "the click on the box's indicator ticks it";
+    QTest::mouseClick(&d->OkButton(), Qt::LeftButton);
+    closed = !d->isVisible();
+    if (!closed)
+      d->reject();
+  });
+  main.findChild<QAction *>(QStringLiteral("mnuGenerateTemplateScenes"))->trigger();
+  return closed;
+}
+
+// The text of one parameter of the wizard a key runs.
+QString KeyWizardText(TExtraFunction &f, QString TWizardConfig::*parameter) {
+  TWizard *wizard = f.FExtraFunctionWizard.GetEditingItem();
+  if (!wizard)
+    return {};
+  TWizardConfig config;
+  wizard->GetParameters(config);
+  return config.*parameter;
+}
 
 } // namespace
 
@@ -217,7 +293,7 @@ TEST(GenerateTemplateScenes, TheDialogAsksOnceBeforeReplacingScenesAndLeavesUnch
         preset[static_cast<size_t>(i)] = d->ChosenPage(i);
       for (int i = 0; i < 8; ++i)
         items << d->PageList(0).itemText(i);
-      extraEnabled = d->findChild<QCheckBox *>(QStringLiteral("ckExtraFunction"))->isEnabled();
+      extraEnabled = d->ExtraFunctionBox().isEnabled() && !d->ExtraFunctionBox().isChecked();
       if (c.leavePage6)
         d->PageList(1).setCurrentIndex(0);
       QTest::mouseClick(&d->OkButton(), Qt::LeftButton);
@@ -230,7 +306,7 @@ TEST(GenerateTemplateScenes, TheDialogAsksOnceBeforeReplacingScenesAndLeavesUnch
     EXPECT_EQ(items.value(0), QStringLiteral("Don´t generate these scenes"));
     EXPECT_TRUE(items.value(5).endsWith(QStringLiteral(" (This page contains scenes!)"))) << items.value(5).toStdString();
     EXPECT_FALSE(items.value(4).contains(u'!'));
-    EXPECT_FALSE(extraEnabled);
+    EXPECT_TRUE(extraEnabled) << "the keys' box starts enabled and unticked";
     EXPECT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(closed, c.answer);
     EXPECT_EQ(main.wStates->Locate(4, 3)->StateName, QString::fromLatin1(c.page5Scene3));
@@ -270,5 +346,142 @@ TEST(GenerateTemplateScenesDesk, GeneratedLedSceneIsRedOnTheWireAndSurvivesSaveA
   EXPECT_EQ(reopened->StateName, QStringLiteral("Alt Strobe W Fast"));
   EXPECT_EQ(SceneWizardConfigs(*reopened)->Get(1).WizardParameterDimmer, saved);
   EXPECT_EQ(reopened->Image.size(), VANDREL_IMAGE_LENGTH);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// The keys' box fills F1..F4 and F8..F12 as the template table gives them and leaves F5..F7: the
+// operator's functions there are replaced only after one question. F3 then strobes the dimmers of
+// every wizard group on the wire, and F8 puts 200 on the head's gobo rotation.
+TEST(GenerateTemplateScenesDesk, TheKeysBoxFillsNineFunctionsAndF3StrobesTheWizardGroups) {
+  TDeskHarness desk;
+  desk.OpenShowXml(TemplateKeysShow(true));
+  TfrmMain &main = desk.Main();
+  TExtraFunctionController &keys = *main.wExtraFunctionMainWindowController;
+  const auto key = [&keys](int i) { return keys.GetExtraFunction(0, i); };
+
+  // Refused, nothing changes.
+  desk.Messages.answer = false;
+  EXPECT_FALSE(GenerateTemplateKeys(main));
+  ASSERT_EQ(desk.Messages.questions.size(), 1);
+  EXPECT_TRUE(desk.Messages.questions[0].contains(QStringLiteral("F1..F4"))) << desk.Messages.questions[0].toStdString();
+  EXPECT_EQ(key(0)->FName, QStringLiteral("Mine"));
+  EXPECT_EQ(key(2)->FFunctionType, tefOff);
+
+  desk.Messages.answer = true;
+  ASSERT_TRUE(GenerateTemplateKeys(main));
+  EXPECT_EQ(desk.Messages.questions.size(), 2);
+  EXPECT_TRUE(main.ShowFile->Modified);
+  const struct {
+    int position;
+    const char *name;
+    TExtraFunctionType kind;
+    uint32_t color;
+  } table[] = {
+      {0, "Fixed Pos 1", tefWizard, 0x0000FF},        {1, "Fixed Pos 2", tefWizard, 0x0000FF},
+      {2, "Strobo Wiz slow", tefWizard, 0xFFFFFF},    {3, "Strobo Wiz fast", tefWizard, 0xFFFFFF},
+      {4, "Five", tefManualValues, 0},                {5, "Six", tefManualValues, 0},
+      {6, "Seven", tefManualValues, 0},               {7, "Gobo Rot", tefApplyParameters, 0xFF0000},
+      {8, "Prisma", tefApplyParameters, 0xFF0000},    {9, "Prisma Rot", tefApplyParameters, 0xFF0000},
+      {10, "Fog", tefFog, 0x800080},                  {11, "Focus", tefApplyParameters, 0x000080},
+  };
+  const QString allGroups = QStringLiteral("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19");
+  for (const auto &c : table) {
+    SCOPED_TRACE(c.name);
+    TExtraFunction *f = key(c.position);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FName, QLatin1String(c.name));
+    EXPECT_EQ(f->FFunctionType, c.kind);
+    EXPECT_EQ(f->FUIColor, c.color);
+    if (c.kind == tefWizard) {
+      EXPECT_EQ(f->FExtraFunctionWizard.Count(), 1);
+      TWizard &w = *f->FExtraFunctionWizard.GetEditingItem();
+      EXPECT_EQ(w.GetExecuteFor(), dsWizardGroup);
+      EXPECT_EQ(w.GetSelectedFixturesCommaList(), allGroups);
+    }
+    if (c.kind == tefApplyParameters) {
+      EXPECT_FALSE(f->FActiveWhilePressed);
+      const TExtraFunctionApplyParameters &part = f->FExtraFunctionApplyParameters;
+      ASSERT_EQ(part.Count(), 1);
+      EXPECT_EQ(part.GetItem(0)->FSimpleValue, 200u);
+      EXPECT_FALSE(part.GetItem(0)->FAdvancedMode);
+    }
+  }
+  // The wizard keys: a position list of the key's own name, and the strobe chase at two speeds.
+  for (int position : {0, 1}) {
+    TWizardParameterPanTilt &panTilt = *key(position)->FExtraFunctionWizard.GetEditingItem()->WizardParameterPanTilt;
+    EXPECT_EQ(panTilt.EffectId(), PANTILT_EFFECT_LIST);
+    EXPECT_EQ(panTilt.PositionList, QStringList{key(position)->FName});
+    EXPECT_FALSE(panTilt.Off());
+  }
+  EXPECT_TRUE(generatedTextHas(KeyWizardText(*key(2), &TWizardConfig::WizardParameterDimmer),
+                               {"EffectId=5", "VList=255%0%0", "Speed=4", "Off=0"}))
+      << KeyWizardText(*key(2), &TWizardConfig::WizardParameterDimmer).toStdString();
+  EXPECT_TRUE(generatedTextHas(KeyWizardText(*key(3), &TWizardConfig::WizardParameterDimmer), {"EffectId=5", "Speed=1"}));
+  // The apply-parameter keys on the head's channels of their types.
+  const struct {
+    int position;
+    int channelType;
+    int channel;
+  } applied[] = {{7, CHANNEL_GOBOROT, 14}, {8, CHANNEL_PRISMA, 15}, {9, CHANNEL_PRISMAROT, 16}, {11, CHANNEL_FOCUS, 17}};
+  for (const auto &c : applied) {
+    const TExtraFunctionApplyParameters &part = key(c.position)->FExtraFunctionApplyParameters;
+    EXPECT_EQ(part.GetItem(0)->FApplyParametersChannelType, static_cast<uint32_t>(c.channelType)) << c.position;
+    ASSERT_NE(part.Resolved(), nullptr);
+    EXPECT_EQ(part.Resolved()->Channels, std::vector<int32_t>{c.channel}) << c.position;
+    EXPECT_EQ(part.Resolved()->Values, std::vector<int32_t>{200}) << c.position;
+  }
+
+  // F3 pressed on the row, where the operator presses it: the two grouped dimmers and the head's
+  // strobe together through the steps 255, 0, 0 (five cycles a step at speed 4), the ungrouped
+  // dimmer stays dark.
+  TButtonContainer &grid = *main.wButtonContainerExtraFunction;
+  const QPoint f3 = grid.Geometry().CellRect(2, 0).center();
+  QTest::mousePress(&grid, Qt::LeftButton, {}, f3);
+  QTest::mouseRelease(&grid, Qt::LeftButton, {}, f3);
+  std::vector<std::pair<int, int>> runs;  // (level, cycles) as the wire shows them
+  for (int i = 0; i < 36; ++i) {
+    desk.Tick();
+    const int level = desk.Channel(0, 1);
+    if (runs.empty() || runs.back().first != level)
+      runs.emplace_back(level, 0);
+    ++runs.back().second;
+    EXPECT_EQ(desk.Channel(0, 2), level) << "tick " << i;
+    EXPECT_EQ(desk.Channel(0, 13), level) << "tick " << i;
+    EXPECT_EQ(desk.Channel(0, 3), 0) << "tick " << i;
+  }
+  ASSERT_GE(runs.size(), 4u);
+  EXPECT_EQ(runs.front().first, 255) << "the strobe starts on its first step";
+  // The runs between the first and the last, which the 36 cycles may cut.
+  const std::vector<std::pair<int, int>> whole(runs.begin() + 1, runs.end() - 1);
+  EXPECT_EQ(whole, (std::vector<std::pair<int, int>>{{0, 10}, {255, 5}, {0, 10}, {255, 5}}));
+  // F8: the gobo rotation at 200.
+  const QPoint f8 = grid.Geometry().CellRect(7, 0).center();
+  QTest::mousePress(&grid, Qt::LeftButton, {}, f8);
+  QTest::mouseRelease(&grid, Qt::LeftButton, {}, f8);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 14), 200);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// A show without wizard groups gets the nine keys as well; F3 then strobes nothing.
+TEST(GenerateTemplateScenesDesk, WithoutWizardGroupsTheStrobeKeyLightsNothing) {
+  TDeskHarness desk;
+  desk.OpenShowXml(TemplateKeysShow(false));
+  TfrmMain &main = desk.Main();
+  desk.Messages.answer = true;
+  ASSERT_TRUE(GenerateTemplateKeys(main));
+  TExtraFunctionController &keys = *main.wExtraFunctionMainWindowController;
+  EXPECT_EQ(keys.GetExtraFunction(0, 2)->FName, QStringLiteral("Strobo Wiz slow"));
+  EXPECT_EQ(keys.GetExtraFunction(0, 5)->FName, QStringLiteral("Six"));
+  TButtonContainer &grid = *main.wButtonContainerExtraFunction;
+  const QPoint f3 = grid.Geometry().CellRect(2, 0).center();
+  QTest::mousePress(&grid, Qt::LeftButton, {}, f3);
+  QTest::mouseRelease(&grid, Qt::LeftButton, {}, f3);
+  ASSERT_TRUE(keys.InExecutionList(keys.GetExtraFunction(0, 2)));
+  for (int i = 0; i < 12; ++i) {
+    desk.Tick();
+    EXPECT_EQ(desk.Channels(0, 3), (std::vector<int>{0, 0, 0})) << "tick " << i;
+    EXPECT_EQ(desk.Channel(0, 13), 0) << "tick " << i;
+  }
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

@@ -122,12 +122,13 @@ TEST_F(TViewCase, SCodesActOnTheShownWizardsFrames) {
 TEST_F(TViewCase, DraggingAPresetRowScrollsTheViewWithinItsEdges) {
   QScrollBar bar(Qt::Vertical, &parent);
   view->SetUIScrollBar(&bar);
+  // The view lays its frames out at its width once shown (their height follows the width).
+  parent.show();
+  bar.show();
   // Make the view taller than its parent: three frames of 100 in a parent of 150.
   ASSERT_GT(view->height(), parent.height());
   const int bottom = parent.height() - view->height();
   bar.setRange(0, -bottom);
-  parent.show();
-  bar.show();
   const struct {
     int top, delta, newTop, deltaAfter;
   } cases[] = {

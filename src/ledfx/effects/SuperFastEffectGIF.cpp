@@ -26,11 +26,43 @@ void TSuperFastEffectGIF::SetGIFFileName(const QString &value) {
   FGIFFile = FGIFLib ? FGIFLib->GetGifFile(FGIFFileName) : nullptr;
 }
 
+namespace {
+
+// The whole frame scaled into the whole bitmap, nearest neighbour: pixel (x, y) takes the frame's
+// pixel (x * fw / w, y * fh / h), worked out by stepping (no division a pixel); a row that takes
+// the same frame row as the one above is copied from it.
+void drawScaled(const TColor32 *frame, int32_t fw, int32_t fh, TSuperFastImage &bmp) {
+  const int32_t w = bmp.Width(), h = bmp.Height();
+  int32_t sy = 0, drawn = -1;
+  int64_t ry = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    TColor32 *dest = bmp.ScanLine(y);
+    if (sy == drawn) {
+      std::memcpy(dest, bmp.ScanLine(y - 1), size_t(w) * sizeof(TColor32));
+    } else {
+      const TColor32 *row = frame + size_t(sy) * size_t(fw);
+      int32_t sx = 0;
+      int64_t rx = 0;
+      for (int32_t x = 0; x < w; ++x) {
+        dest[x] = row[sx];
+        for (rx += fw; rx >= w; rx -= w)
+          ++sx;
+      }
+      drawn = sy;
+    }
+    for (ry += fh; ry >= h; ry -= h)
+      ++sy;
+  }
+}
+
+} // namespace
+
 void TSuperFastEffectGIF::RenderEffectFrame() {
   const TGIFFrames *frames = FGIFFile ? FGIFFile->Frames() : nullptr;
-  // Frames of another size belong to a canvas this effect is not (yet) made for. Otherwise a
-  // frame covers every pixel of the drawing, so there is nothing to clear first.
-  if (!frames || frames->Count == 0 || frames->Width != Width() || frames->Height != Height()) {
+  // While the library is set to another canvas, this effect is being made anew for it. Otherwise
+  // a frame covers every pixel of the drawing, so there is nothing to clear first.
+  if (!frames || frames->Count == 0 || frames->Width <= 0 || frames->Height <= 0 || FGIFLib->Width() != Width() ||
+      FGIFLib->Height() != Height()) {
     FRenderBmp.Clear(0);
     return;
   }
@@ -38,17 +70,12 @@ void TSuperFastEffectGIF::RenderEffectFrame() {
     FCurrentFrame = 0;
   const TColor32 *source = frames->Frame(FCurrentFrame);
   const int32_t w = FRenderBmp.Width(), h = FRenderBmp.Height();
-  if (w == frames->Width && h == frames->Height) {
+  if (w == frames->Width && h == frames->Height)
     std::memcpy(FRenderBmp.Bits(), source, static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(TColor32));
-  } else {
-    // The placed window has its own size: the whole frame, nearest neighbour.
-    for (int32_t y = 0; y < h; ++y) {
-      const TColor32 *row = source + static_cast<size_t>(int64_t(y) * frames->Height / h) * size_t(frames->Width);
-      TColor32 *dest = FRenderBmp.ScanLine(y);
-      for (int32_t x = 0; x < w; ++x)
-        dest[x] = row[int64_t(x) * frames->Width / w];
-    }
-  }
+  else
+    // Frames kept at the file's size (smaller than the canvas), or a placed window of its own
+    // size: the whole frame onto the whole drawing.
+    drawScaled(source, frames->Width, frames->Height, FRenderBmp);
   if (FUseColors)
     SuperFastTintByGrey(FRenderBmp, SuperFastTintColor(*this));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Plays an animated GIF: one ready-made frame of the GIF frame library per effect step (the
-// animation runs at the effect speed, not at the file's own delays), optionally tinted with the
-// effect colour by the frame's brightness. Draws nothing while the file has no frames of the
-// canvas size (not decoded yet, missing, unreadable, or decoded for another canvas).
+// animation runs at the effect speed, not at the file's own delays), scaled to the canvas (nearest
+// pixel) where the library keeps it smaller (at the file's own size), optionally tinted with the
+// effect colour by the frame's brightness. Draws nothing while the file has no frames (not
+// decoded yet, missing, unreadable) or the library is set to another canvas than the effect's.
 
 #include "ledfx/engine/SuperFastEffect.h"
 

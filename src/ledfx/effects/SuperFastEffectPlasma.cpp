@@ -47,11 +47,20 @@ void TSuperFastColorTables::Build() {
   }
 }
 
+const TSuperFastColorTables &SuperFastColorTables() {
+  static const TSuperFastColorTables tables = [] {
+    TSuperFastColorTables t;
+    t.Build();
+    return t;
+  }();
+  return tables;
+}
+
 void TSuperFastEffectPlasma::InitializeEffect(TSuperFastEffectFlags &flags) {
   flags.UseDefaultTrail = false;
   flags.UseDefaultColorParameters = true;
   flags.RandomColorOption = false;
-  FTables.Build();
+  (void)SuperFastColorTables();
   FTime = 0;
   FDinamicCounter = 0;
   DeclareParameters(ParameterTable);
@@ -87,6 +96,8 @@ void TSuperFastEffectPlasma::SetDinamic(bool dinamic) {
   FDinamic = dinamic;
   if (!dinamic)
     GenerateOldMap();
+  else
+    SizeOwnField();
 }
 
 void TSuperFastEffectPlasma::Regenerate() {
@@ -105,33 +116,65 @@ bool TSuperFastEffectPlasma::DrawsWholeFrame() const {
          FRenderBmp.ClipRect() == QRect(0, 0, FRenderBmp.Width(), FRenderBmp.Height());
 }
 
-bool TSuperFastEffectPlasma::ResizeField() {
-  const int32_t w = FRenderBmp.Width() + 1, h = FRenderBmp.Height() + 1;
-  if (w == FFieldWidth && h == FFieldHeight)
-    return false;
-  FFieldWidth = w;
-  FFieldHeight = h;
-  FPlasma.assign(size_t(w) * size_t(h), 0);
-  return true;
-}
+namespace {
 
-void TSuperFastEffectPlasma::GenerateOldMap() {
-  ResizeField();
-  const double S = std::max(FSize, 1);
-  uint16_t *cell = FPlasma.data();
-  for (int32_t y = 0; y < FFieldHeight; ++y)
-    for (int32_t x = 0; x < FFieldWidth; ++x)
+// The fixed field of a size: the same for every plasma of that drawing size and "Size".
+std::unique_ptr<TPlasmaField> makeStaticField(int32_t w, int32_t h, int32_t size) {
+  auto field = std::make_unique<TPlasmaField>();
+  field->Width = w;
+  field->Height = h;
+  field->Values.resize(size_t(w) * size_t(h));
+  const double S = std::max(size, 1);
+  uint16_t *cell = field->Values.data();
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
       *cell++ = uint16_t(Trunc(((std::sin(x / S) * 128 + 128) + (std::sin(y / S / 2) * 128 + 128) +
                                (std::sin((x + y) / S) * 128 + 128) +
                                (std::sin(std::sqrt(double(x) * x + double(y) * y) / S / 2) * 128 + 128)) /
                               4));
+  return field;
+}
+
+} // namespace
+
+bool TSuperFastEffectPlasma::StaticFieldCurrent() const {
+  const TLedSharedKey *key = FStatic.Key();
+  return key && FField == FStatic->Values.data() && key->Width == FRenderBmp.Width() &&
+         key->Height == FRenderBmp.Height() && key->Parameters == FSize;
+}
+
+void TSuperFastEffectPlasma::GenerateOldMap() {
+  if (!StaticFieldCurrent()) {
+    const int32_t w = FRenderBmp.Width() + 1, h = FRenderBmp.Height() + 1, size = FSize;
+    const TLedSharedKey key{3, FRenderBmp.Width(), FRenderBmp.Height(), size};
+    const int64_t bytes = int64_t(w) * int64_t(h) * int64_t(sizeof(uint16_t));
+    // The new field is held before the old one is let go (two plasmas may swap sizes).
+    TLedShared<TPlasmaField> field = LedSharedAcquire<TPlasmaField>(
+        key, bytes, std::function<std::unique_ptr<TPlasmaField>()>([w, h, size] { return makeStaticField(w, h, size); }));
+    FStatic = std::move(field);
+  }
+  std::vector<uint16_t>().swap(FOwnField);
+  FField = FStatic ? FStatic->Values.data() : nullptr;
+  FFieldWidth = FStatic ? FStatic->Width : 0;
+  FFieldHeight = FStatic ? FStatic->Height : 0;
+}
+
+void TSuperFastEffectPlasma::SizeOwnField() {
+  const int32_t w = FRenderBmp.Width() + 1, h = FRenderBmp.Height() + 1;
+  if (FOwnField.size() != size_t(w) * size_t(h))
+    FOwnField.assign(size_t(w) * size_t(h), 0);
+  // An animated plasma draws from its own field only: the fixed one is let go.
+  FStatic.Reset();
+  FField = FOwnField.data();
+  FFieldWidth = w;
+  FFieldHeight = h;
 }
 
 void TSuperFastEffectPlasma::GenerateMap() {
-  ResizeField();
+  SizeOwnField();
   const double a = std::max(FSize, 1) / 10.0;
   const double n = FDinamicCounter;
-  uint16_t *cell = FPlasma.data();
+  uint16_t *cell = FOwnField.data();
   for (int32_t y = 0; y < FFieldHeight; ++y) {
     const double c = std::cos((n + y) * 0.05 / a) * 128 + 128;
     for (int32_t x = 0; x < FFieldWidth; ++x) {
@@ -152,17 +195,18 @@ void TSuperFastEffectPlasma::RenderEffectFrame() {
   FTime = ((FTime + FStep) % 360 + 360) % 360;
   if (FDinamic)
     GenerateMap();
-  else if (ResizeField())
+  else if (!StaticFieldCurrent())
     GenerateOldMap();
-  if (FPlasmaColor < 0 || FPlasmaColor > 10)
+  if (FPlasmaColor < 0 || FPlasmaColor > 10 || !FField)
     return; // a variant beyond the list leaves the picture as it is
+  const TSuperFastColorTables &tables = SuperFastColorTables();
   const std::array<TRGB, 361> &table =
-      FPlasmaColor == 8 ? FTables.ArrayPSY : FPlasmaColor == 9 ? FTables.ArrayZebra : FTables.ArrayRGB;
+      FPlasmaColor == 8 ? tables.ArrayPSY : FPlasmaColor == 9 ? tables.ArrayZebra : tables.ArrayRGB;
   const int32_t w = std::min(FRenderBmp.Width(), FFieldWidth), h = std::min(FRenderBmp.Height(), FFieldHeight);
   if (FPlasmaColor == 9 || FPlasmaColor == 10) {
     // These take the colour source pixel by pixel: it may change from one pixel to the next.
     for (int32_t y = 0; y < h; ++y) {
-      const uint16_t *row = &FPlasma[size_t(y) * size_t(FFieldWidth)];
+      const uint16_t *row = FField + size_t(y) * size_t(FFieldWidth);
       for (int32_t x = 0; x < w; ++x) {
         const TRGB &e = table[size_t((row[x] + FTime) % 360)];
         const TColor32 c = FPlasmaColor == 9 ? (e.r > 0 ? GetColor() : clBlack32)
@@ -183,7 +227,7 @@ void TSuperFastEffectPlasma::RenderEffectFrame() {
   };
   const bool direct = FRenderBmp.ClipRect() == QRect(0, 0, FRenderBmp.Width(), FRenderBmp.Height());
   for (int32_t y = 0; y < h; ++y) {
-    const uint16_t *row = &FPlasma[size_t(y) * size_t(FFieldWidth)];
+    const uint16_t *row = FField + size_t(y) * size_t(FFieldWidth);
     if (direct) {
       TColor32 *line = FRenderBmp.ScanLine(y);
       for (int32_t x = 0; x < w; ++x)

@@ -6,6 +6,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcLedScripts, "veltrano.ledfx.scripts", QtWarningMsg)
 
 namespace {
@@ -14,13 +16,39 @@ uint32_t windowsColor(TColor32 c) {
   return uint32_t(RedComponent(c)) | (uint32_t(GreenComponent(c)) << 8) | (uint32_t(BlueComponent(c)) << 16);
 }
 
+// The script effects a limit stopped, in the order they stopped. A stop is rare (once per binding
+// at most): a render thread notes it under the lock, the user-interface thread reads the list.
+struct TStoppedEffect {
+  const TSuperFastEffectScript *Effect;
+  TLedScriptStop Stop;
+};
+std::mutex gStoppedLock;
+std::vector<TStoppedEffect> &stoppedEffects() {
+  static std::vector<TStoppedEffect> stopped;
+  return stopped;
+}
+
+void forgetStopped(const TSuperFastEffectScript *effect) {
+  std::lock_guard lock(gStoppedLock);
+  std::erase_if(stoppedEffects(), [effect](const TStoppedEffect &s) { return s.Effect == effect; });
+}
+
 } // namespace
+
+std::vector<TLedScriptStop> StoppedLedScripts() {
+  std::vector<TLedScriptStop> stops;
+  std::lock_guard lock(gStoppedLock);
+  for (const TStoppedEffect &s : stoppedEffects())
+    if (std::find(stops.begin(), stops.end(), s.Stop) == stops.end())
+      stops.push_back(s.Stop);
+  return stops;
+}
 
 TSuperFastEffectScript::TSuperFastEffectScript(int32_t width, int32_t height, TSuperFastColorChanger *global,
                                                TScripts *scripts)
     : TSuperFastEffect(width, height, global), FScripts(scripts), whParams{ScriptArg(0), ScriptArg(0)} {}
 
-TSuperFastEffectScript::~TSuperFastEffectScript() = default;
+TSuperFastEffectScript::~TSuperFastEffectScript() { forgetStopped(this); }
 
 std::unique_ptr<TSuperFastEffect> MakeSuperFastEffectScript(int32_t width, int32_t height,
                                                            TSuperFastColorChanger *global, TScripts *scripts) {
@@ -43,6 +71,8 @@ void TSuperFastEffectScript::SetScriptName(const QString &name) {
   if (!script)
     return;
   FRuntime.reset();
+  // Bound again: a stop of the script before is over.
+  forgetStopped(this);
   {
     std::lock_guard lock(FErrorLock);
     FLastError.clear();
@@ -145,12 +175,15 @@ void TSuperFastEffectScript::runSetParameters() {
     }
     if (entry < 0)
       continue;
-    const bool ok = p->ValueType == evtFreeText ? call(entry, {ScriptArg(name), ScriptArg(value)})
-                                                : call(entry, {ScriptArg(name), ScriptArg(number)});
+    ScriptRunStatus status = ScriptRunStatus::rsOk;
+    const bool ok = p->ValueType == evtFreeText ? call(entry, {ScriptArg(name), ScriptArg(value)}, &status)
+                                                : call(entry, {ScriptArg(name), ScriptArg(number)}, &status);
     // A handler that fails stops the script until one is bound again.
     if (!ok) {
       FRuntime.reset();
       FOnRegisterProc = FOnStartProc = FOnExecuteProc = FOnSetValueIntegerProc = FOnSetValueStringProc = -1;
+      if (status == ScriptRunStatus::rsBudget || status == ScriptRunStatus::rsProcessorTime)
+        noteStopped(status);
     }
   }
 }
@@ -172,14 +205,30 @@ void TSuperFastEffectScript::RenderEffectFrame() {
     ClearFrame();
 }
 
-bool TSuperFastEffectScript::call(int32_t entry, const std::vector<ScriptArg> &args) {
+bool TSuperFastEffectScript::call(int32_t entry, const std::vector<ScriptArg> &args, ScriptRunStatus *status) {
   if (entry < 0 || !FRuntime)
     return true;
   const ScriptRunError error = FRuntime->Call(entry, args, &FContext);
+  if (status)
+    *status = error.Status;
   if (error.Status == ScriptRunStatus::rsOk || error.Status == ScriptRunStatus::rsAbsent)
     return true;
   keepError(error);
+  // The call that made it three overruns in a row stopped the runtime.
+  if (error.Status != ScriptRunStatus::rsDisabled && FRuntime->Disabled())
+    noteStopped(FRuntime->DisabledBy());
   return false;
+}
+
+void TSuperFastEffectScript::noteStopped(ScriptRunStatus limit) {
+  qCWarning(lcLedScripts).noquote() << "LED script" << FScriptName << "stopped:"
+                                    << (limit == ScriptRunStatus::rsProcessorTime
+                                            ? "three frames in a row past the processor time allowed"
+                                            : "three frames in a row past the unit budget");
+  std::lock_guard lock(gStoppedLock);
+  std::vector<TStoppedEffect> &stopped = stoppedEffects();
+  std::erase_if(stopped, [this](const TStoppedEffect &s) { return s.Effect == this; });
+  stopped.push_back({this, {FScriptName, limit}});
 }
 
 void TSuperFastEffectScript::keepError(const ScriptRunError &error) {

@@ -6,7 +6,9 @@
 // Whatever a script does, the output goes on: every call runs under the runtime's budget; an
 // ONEXECUTE that fails or overruns leaves a cleared frame and is called again next frame; a
 // parameter handler that fails drops the runtime until a script is bound again; a runtime the
-// budget disabled counts as stopped. Errors are logged (rate-limited) and kept for the editor.
+// budget disabled counts as stopped. Errors are logged (rate-limited) and kept for the editor; a
+// script a limit stopped (its unit budget, or the backstop on its processor time) is listed in
+// StoppedLedScripts until it is bound again, for the operator to be told.
 //
 // Threads. Binding a script (SetScriptName: a new runtime, ONSTART, ONREGISTER, the first
 // delivery) runs where parameters are set: on the user-interface thread inside an engine pause,
@@ -16,6 +18,7 @@
 
 #include "ledfx/engine/LedScriptApi.h"
 #include "ledfx/engine/SuperFastEffect.h"
+#include "script/ScriptRuntime.h"
 
 #include <array>
 #include <atomic>
@@ -23,8 +26,18 @@
 #include <mutex>
 #include <vector>
 
-class ScriptRuntime;
 class TScripts;
+
+// A script effect a limit stopped: the script's name and the limit (rsBudget: its unit budget in
+// three frames in a row; rsProcessorTime: the backstop on its processor time).
+struct TLedScriptStop {
+  QString Script;
+  ScriptRunStatus Limit = ScriptRunStatus::rsBudget;
+  bool operator==(const TLedScriptStop &) const = default;
+};
+// The script effects stopped now (not bound again since), one entry per script and limit, in the
+// order they stopped. Any thread.
+std::vector<TLedScriptStop> StoppedLedScripts();
 
 class TSuperFastEffectScript : public TSuperFastEffect {
 public:
@@ -52,9 +65,12 @@ protected:
 private:
   void processScriptParameters();
   void runSetParameters();
-  // Calls an entry point; false when it failed (the failure is logged and kept).
-  bool call(int32_t entry, const std::vector<ScriptArg> &args);
+  // Calls an entry point; false when it failed (the failure is logged and kept; status, when
+  // given, says how).
+  bool call(int32_t entry, const std::vector<ScriptArg> &args, ScriptRunStatus *status = nullptr);
   void keepError(const ScriptRunError &error);
+  // The script stopped for good by a limit: listed for the operator until it is bound again.
+  void noteStopped(ScriptRunStatus limit);
 
   TScripts *FScripts;
   QString FScriptName;

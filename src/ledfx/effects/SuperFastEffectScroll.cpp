@@ -12,7 +12,7 @@ void TSuperFastEffectScroll::InitializeEffect(TSuperFastEffectFlags &flags) {
   flags.UseDefaultTrail = false;
   flags.UseDefaultColorParameters = true;
   flags.RandomColorOption = false;
-  FTables.Build();
+  (void)SuperFastColorTables();
   FSize = 20;
   FTime = 0;
   DeclareParameters(ParameterTable);
@@ -42,7 +42,7 @@ TColor32 TSuperFastEffectScroll::GetColor(int32_t v) {
   // Levels run 0..256 (a sine of exactly 1 reaches 256); the tables hold 361 entries.
   const size_t i = size_t(std::clamp(v, 0, 360));
   const uint8_t byte = uint8_t(v); // the single channels take the level as a byte: 256 is 0
-  const TRGB &e = FTables.ArrayRGB[i];
+  const TRGB &e = SuperFastColorTables().ArrayRGB[i];
   switch (FScrollColor) {
   case 0: return Color32(e.r, e.g, e.b);
   case 1: return Color32(byte, 0, 0);
@@ -53,10 +53,10 @@ TColor32 TSuperFastEffectScroll::GetColor(int32_t v) {
   case 6: return Color32(0, e.g, e.b);
   case 7: return Color32(255, 255, 255, byte);
   case 8: {
-    const TRGB &p = FTables.ArrayPSY[i];
+    const TRGB &p = SuperFastColorTables().ArrayPSY[i];
     return Color32(p.r, p.g, p.b);
   }
-  case 9: return FTables.ArrayZebra[i].r > 0 ? TSuperFastEffect::GetColor() : clBlack32;
+  case 9: return SuperFastColorTables().ArrayZebra[i].r > 0 ? TSuperFastEffect::GetColor() : clBlack32;
   default:
     return (TSuperFastEffect::GetColor() & 0x00FFFFFFu) | (TColor32(std::clamp(v, 0, 255)) << 24);
   }

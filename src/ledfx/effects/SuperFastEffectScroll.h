@@ -39,7 +39,6 @@ private:
   // Every pixel asked for its colour, as the colour source may need.
   void renderPixelByPixel();
 
-  TSuperFastColorTables FTables;
   // The colour of each level in the frame being drawn.
   std::array<TColor32, 257> FLevelColors{};
   int32_t FSize = 20;

@@ -14,6 +14,13 @@
 // reserved at the dearest kind's memory: an effect chosen on the LED panel always runs; the
 // wizards' matrix effects share what is left.
 //
+// What is made once and shared is counted once. The state an effect derives from its kind, the
+// area and its parameters alone (LedSharedState.h) is charged when it is made (ChargeShared) and
+// given back when it goes; an effect of such a kind is admitted only where that state fits beside
+// it too, unless it is held already for the area. The drawing surfaces that the effects rendered
+// beside the cycle borrow (LedWorkCanvases.h) count with the engine: one at the engine's size for
+// each such effect, up to one for each render thread (the most that render at once).
+//
 // Threads: Admit and the charges' release run on any thread (the user-interface thread, or the
 // tick when it applies a scene's LED text); the counts are atomics.
 
@@ -29,12 +36,20 @@ struct TLedEffectCost {
   }
 };
 
-// One effect of the kind (an effect id) on a canvas of width x height. An id of no kind costs
-// what the dearest kind costs.
+// One effect of the kind (an effect id) on a canvas of width x height: its own pictures and own
+// state. An id of no kind costs what the dearest kind costs.
 TLedEffectCost LedEffectKindCost(int32_t effectId, int32_t width, int32_t height);
+// What the kind makes once for all its effects on such a canvas (nothing for most kinds).
+TLedEffectCost LedEffectSharedCost(int32_t effectId, int32_t width, int32_t height);
 // The LED engine's own at a canvas size: its three mixers' pictures and preview copies, its work
 // sets, and the four deck slots' reserve.
 TLedEffectCost LedEngineCost(int32_t width, int32_t height);
+// How many effects of the kind fit beside the LED engine of that canvas in an empty budget, each
+// admitted as Admit admits it (with its holder's copies, its kind's shared state once, and the
+// lent surfaces of its renders beside the cycle where it has copies).
+int32_t LedEffectsFitting(int32_t effectId, int32_t width, int32_t height, int32_t copyBytesPerPixel = 0);
+// The renders that may borrow a lent surface at once: one for each LED render thread.
+int32_t LedSurfaceRenders();
 
 class TLedEffectBudget;
 
@@ -56,8 +71,11 @@ private:
   friend class TLedEffectBudget;
   TLedEffectBudget *FBudget = nullptr;
   TLedEffectCost FCost;
-  // An effect (counted in Admitted), or a picture held for one (HoldPicture).
-  bool FEffect = true;
+  // An effect admitted (counted in Admitted); one rendered beside the cycle; shared state
+  // (ChargeShared). None of them: a picture held for an effect (HoldPicture).
+  bool FEffect = false;
+  bool FBeside = false;
+  bool FShared = false;
 };
 
 class TLedEffectBudget {
@@ -70,7 +88,8 @@ public:
 
   TLedEffectCost Bound() const { return {MEMORY_BOUND_BYTES}; }
   TLedEffectCost Used() const { return {FUsedBytes.load(std::memory_order_relaxed)}; }
-  // The LED engine's share (LedEngineCost of its canvas), set when the canvas is made or resized.
+  // The LED engine's share (LedEngineCost of its canvas, and the lent surfaces of the effects
+  // rendered beside the cycle), set when the canvas is made or resized.
   void SetEngineSize(int32_t width, int32_t height);
   TLedEffectCost Engine() const;
   // The LED area as the engine has it.
@@ -79,13 +98,20 @@ public:
 
   // An effect of the kind at width x height: a held charge when it fits beside what is held, else
   // an empty one (nothing counted).
-  // copyBytesPerPixel: what the holder keeps beside the effect's own, per pixel (a wizard's effect
-  // rendered beside the cycle keeps its drawing surface and its last finished picture).
+  // copyBytesPerPixel: what the holder keeps beside the effect's own, per pixel; a holder that
+  // renders beside the cycle (a wizard's matrix effect) declares with its last finished picture
+  // the drawing surface its effect once kept there, which its renders now borrow (charged with
+  // the lent surfaces), so that part of it is not charged with the effect.
   TLedEffectCharge Admit(int32_t effectId, int32_t width, int32_t height, int32_t copyBytesPerPixel = 0);
   // The last picture of an effect a holder let go to give its room to the next (4 bytes a pixel),
   // held until the next shows: charged whatever is held (the effect it comes from gave more back
   // just before), and not counted as an effect.
   TLedEffectCharge HoldPicture(int32_t width, int32_t height);
+  // What is made once and shared: charged as it is made, never refused (the effects that use it
+  // were admitted with room for it).
+  TLedEffectCharge ChargeShared(int64_t bytes);
+  // Of Used, what shared state holds.
+  TLedEffectCost Shared() const { return {FSharedBytes.load(std::memory_order_relaxed)}; }
 
   // Effects counted now, and refused since the program started.
   int32_t Admitted() const { return FAdmitted.load(std::memory_order_relaxed); }
@@ -95,12 +121,15 @@ public:
 
 private:
   friend class TLedEffectCharge;
-  void release(const TLedEffectCost &cost, bool effect);
-  bool take(const TLedEffectCost &cost);
+  void release(const TLedEffectCost &cost, bool effect, bool beside, bool shared);
+  // Charges cost when headroom more fits too.
+  bool take(const TLedEffectCost &cost, int64_t headroom = 0);
 
   std::atomic<int64_t> FUsedBytes{0};
+  std::atomic<int64_t> FSharedBytes{0};
   std::atomic<int32_t> FEngineWidth{0}, FEngineHeight{0};
   std::atomic<int32_t> FAdmitted{0};
+  std::atomic<int32_t> FBesideAdmitted{0};
   std::atomic<int64_t> FRefusedTotal{0};
   std::atomic<bool> FRoomGivenBack{false};
 };

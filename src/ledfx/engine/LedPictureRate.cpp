@@ -35,11 +35,25 @@ void TLedPictureRate::Update(int64_t nowMs, const TFigures &figures) {
       FCaughtUpSinceMs = nowMs;
     if (!FArmed && nowMs - FCaughtUpSinceMs >= CAUGHT_UP_MS)
       FArmed = true;
+    if (FTold && nowMs - FCaughtUpSinceMs >= BEHIND_TELL_MS) {
+      FTold = false;
+      FCaughtUpDue = true;
+    }
   }
 }
 
 bool TLedPictureRate::TakeNotice() {
   const bool due = FNoticeDue;
   FNoticeDue = false;
+  if (due) {
+    FTold = true;
+    FCaughtUpDue = false;
+  }
+  return due;
+}
+
+bool TLedPictureRate::TakeCaughtUp() {
+  const bool due = FCaughtUpDue;
+  FCaughtUpDue = false;
   return due;
 }

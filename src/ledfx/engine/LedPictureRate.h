@@ -1,10 +1,13 @@
 #pragma once
 // The rate of LED pictures against the rate of the output, for the load panel: once a second the
-// refresh timer hands over the LED render threads' figures. Each holder with LED work in a cycle
-// maps a picture; the share of those that were no newer than the one it mapped before (its
-// render still out) lowers the LED picture rate below the cycle rate. While the LED pictures lag, the load panel shows
-// their rate; once they have lagged BEHIND_TELL_MS on end the operator is told, once, and told
-// again only after they caught up for CAUGHT_UP_MS and fell behind anew.
+// refresh timer hands over the LED render threads' figures, at the time of the output cycle's own
+// clock. Each holder with LED work in a cycle (a render that draws something: an LED panel
+// without an effect is no LED work) maps a picture; the share of those that were no newer than
+// the one it mapped before (its render still out) lowers the LED picture rate below the cycle
+// rate. While the LED pictures lag, the load panel shows their rate; once they have lagged
+// BEHIND_TELL_MS on end the operator is told, once; once they have caught up for
+// BEHIND_TELL_MS on end the notice is taken back; told again only after they caught up for
+// CAUGHT_UP_MS and fell behind anew.
 //
 // Threads: user-interface thread only.
 
@@ -32,6 +35,9 @@ public:
   bool Behind() const { return FBehind; }
   // True once per fall behind, at the update that finds it BEHIND_TELL_MS old.
   bool TakeNotice();
+  // True once after a notice, at the update that finds the pictures caught up BEHIND_TELL_MS: the
+  // notice no longer holds.
+  bool TakeCaughtUp();
 
 private:
   bool FStarted = false;
@@ -43,4 +49,7 @@ private:
   int64_t FCaughtUpSinceMs = -1;
   bool FArmed = true;
   bool FNoticeDue = false;
+  // A notice was told and not taken back yet; taking it back is due.
+  bool FTold = false;
+  bool FCaughtUpDue = false;
 };

@@ -219,6 +219,7 @@ void TLedRenderPool::BeginCycle(int64_t budgetNs, int64_t periodNs) {
   }
   FDeadline.store(budgetNs > 0 ? now + wait : -1, std::memory_order_relaxed);
   FOwedCount = 0;
+  FCycleWaitNs = 0;
   FCycles.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -234,6 +235,8 @@ void TLedRenderPool::EndCycle() {
       any = true;
   }
   FOwedCount = 0;
+  if (FCycleWaitNs > FLongestWaitNs.load(std::memory_order_relaxed))
+    FLongestWaitNs.store(FCycleWaitNs, std::memory_order_relaxed);
   if (FDeadline.load(std::memory_order_relaxed) >= 0 && FCyclePeriodNs > 0) {
     // Past nine tenths of the period (the processor went to other work, or the cycle's own work
     // grew): the wait halves at least, and by the overrun; a cycle that fits gives a tenth back.
@@ -258,8 +261,16 @@ TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
   if (job.FSlot < 0)
     return awFresh;
   FAwaits.fetch_add(1, std::memory_order_relaxed);
-  TSlot &slot = FSlots[size_t(job.FSlot)];
   const int64_t until = deadline();
+  // The cycle's own accounting of how long it waited (only the cycle's thread has a deadline).
+  struct TWaited {
+    int64_t &Sum;
+    const int64_t From;
+    ~TWaited() { Sum += MonotonicNowNs() - From; }
+  };
+  int64_t notCounted = 0;
+  const TWaited waited{until >= 0 ? FCycleWaitNs : notCounted, MonotonicNowNs()};
+  TSlot &slot = FSlots[size_t(job.FSlot)];
   for (;;) {
     uint32_t state = slot.State.load(std::memory_order_acquire);
     if (state == jsIdle || state == jsFree)
@@ -279,6 +290,8 @@ TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
       return awKept;
     }
     // Before the deadline any state is waited for; after it only the short copy of keeping.
+    if (late && state != jsKeeping)
+      FWaitsPastDeadline.fetch_add(1, std::memory_order_relaxed);
     slot.Waiters.fetch_add(1, std::memory_order_seq_cst);
     if (slot.State.load(std::memory_order_seq_cst) == state)
       FutexWait(slot.State, state, late ? -1 : until);

@@ -177,6 +177,12 @@ public:
   uint64_t HeldBack() const { return FHeldBack.load(std::memory_order_relaxed); }
   // What the cycles wait for LED work at most now (ns; the budget while they fit the period).
   int64_t WaitBudgetNs() const { return FWaitBudgetNs.load(std::memory_order_relaxed); }
+  // The longest one cycle spent in its awaits, on the clock of its deadline (ns): the wait for
+  // LED work plus whatever the machine held the cycle's thread meanwhile.
+  int64_t LongestWaitNs() const { return FLongestWaitNs.load(std::memory_order_relaxed); }
+  // Waits the cycle began for a render (queued or rendering, not the short copy of the last
+  // picture) once its deadline had passed: a render waited for past the cycle's share.
+  uint64_t WaitsPastDeadline() const { return FWaitsPastDeadline.load(std::memory_order_relaxed); }
   // The holders that cost most of late (by smoothed render time), dearest first. User-interface
   // thread.
   QStringList Dearest(int count = 3) const;
@@ -229,10 +235,13 @@ private:
   // Dearest reads a job while this is set; Forget waits for it after the job left its slot.
   mutable std::atomic<bool> FDescribing{false};
   std::atomic<uint64_t> FCycles{0}, FAwaits{0}, FLateAwaits{0}, FJobsRun{0}, FFailures{0};
-  std::atomic<uint64_t> FCollections{0}, FStale{0};
+  std::atomic<uint64_t> FCollections{0}, FStale{0}, FWaitsPastDeadline{0};
   std::atomic<uint64_t> FCycleWaits{0}, FPauseWaits{0}, FHoldWaits{0}, FHeldBack{0};
   // Holds of every job (THold()).
   std::atomic<uint32_t> FHeldAll{0};
+  // The awaits of the open cycle (the cycle's own) and the longest of any cycle so far.
+  int64_t FCycleWaitNs = 0;
+  std::atomic<int64_t> FLongestWaitNs{0};
   // The cycle's start, budget and period (the cycle's own), and the wait it allows now.
   int64_t FCycleStartNs = 0;
   int64_t FCycleBudgetNs = 0;

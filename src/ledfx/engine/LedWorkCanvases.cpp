@@ -1,5 +1,7 @@
 #include "ledfx/engine/LedWorkCanvases.h"
 
+#include "engine/EnginePause.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -37,6 +39,12 @@ void TLedWorkCanvases::SetSize(int32_t width, int32_t height) {
   std::swap(FCoverage, fresh);
 }
 
+void TLedWorkCanvases::SetSurfaceSize(int32_t width, int32_t height) {
+  FWidth = std::max(width, 0);
+  FHeight = std::max(height, 0);
+  std::vector<TColor32>(size_t(FWidth) * size_t(FHeight), clBlack32).swap(FSurface);
+}
+
 void TLedWorkCanvases::Exchange(TLedWorkCanvases &other) {
   std::swap(FWidth, other.FWidth);
   std::swap(FHeight, other.FHeight);
@@ -56,4 +64,95 @@ TLedWorkScope::TLedWorkScope(TLedWorkCanvases *set) {
 TLedWorkScope::~TLedWorkScope() {
   if (FBound)
     tBound = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TLedLentSurfaces &TLedLentSurfaces::Instance() {
+  static TLedLentSurfaces surfaces;
+  return surfaces;
+}
+
+TLedWorkCanvases *TLedLentSurfaces::Take(int32_t width, int32_t height) {
+  const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+  if (pixels == 0)
+    return nullptr;
+  // A free surface of the size.
+  for (TSlot &slot : FSlots) {
+    uint32_t free = ssFree;
+    if (slot.State.load(std::memory_order_acquire) == ssFree &&
+        slot.State.compare_exchange_strong(free, ssBusy, std::memory_order_acq_rel)) {
+      if (slot.Set.Width() == width && slot.Set.Height() == height && slot.Set.Surface().size() == pixels)
+        return &slot.Set;
+      slot.State.store(ssFree, std::memory_order_release);
+    }
+  }
+  // None: one is made, never by the output tick.
+  if (TEnginePause::InsideTick())
+    return nullptr;
+  for (TSlot &slot : FSlots) {
+    uint32_t empty = ssEmpty;
+    if (slot.State.load(std::memory_order_acquire) != ssEmpty ||
+        !slot.State.compare_exchange_strong(empty, ssBusy, std::memory_order_acq_rel))
+      continue;
+    slot.Set.SetSurfaceSize(width, height);
+    slot.Bytes.store(int64_t(pixels) * int64_t(sizeof(TColor32)), std::memory_order_relaxed);
+    return &slot.Set;
+  }
+  return nullptr;
+}
+
+void TLedLentSurfaces::Give(TLedWorkCanvases *set) {
+  for (TSlot &slot : FSlots) {
+    if (&slot.Set != set)
+      continue;
+    const size_t pixels = size_t(set->Width()) * size_t(set->Height());
+    if (set->Surface().size() == pixels) {
+      slot.State.store(ssFree, std::memory_order_release);
+    } else {
+      // The render kept the surface (its drawing was not handed on): the slot is made anew when
+      // needed.
+      slot.Bytes.store(0, std::memory_order_relaxed);
+      slot.State.store(ssEmpty, std::memory_order_release);
+    }
+    return;
+  }
+}
+
+void TLedLentSurfaces::Sweep(int32_t width, int32_t height) {
+  for (TSlot &slot : FSlots) {
+    uint32_t free = ssFree;
+    if (slot.State.load(std::memory_order_acquire) != ssFree ||
+        !slot.State.compare_exchange_strong(free, ssBusy, std::memory_order_acq_rel))
+      continue;
+    if (slot.Set.Width() == width && slot.Set.Height() == height) {
+      slot.State.store(ssFree, std::memory_order_release);
+      continue;
+    }
+    slot.Set.SetSurfaceSize(0, 0);
+    slot.Bytes.store(0, std::memory_order_relaxed);
+    slot.State.store(ssEmpty, std::memory_order_release);
+  }
+}
+
+int32_t TLedLentSurfaces::Count() const {
+  int32_t count = 0;
+  for (const TSlot &slot : FSlots)
+    count += slot.State.load(std::memory_order_acquire) != ssEmpty;
+  return count;
+}
+
+int32_t TLedLentSurfaces::CountOf(int32_t width, int32_t height) const {
+  const int64_t bytes = int64_t(std::max(width, 1)) * int64_t(std::max(height, 1)) * int64_t(sizeof(TColor32));
+  int32_t count = 0;
+  for (const TSlot &slot : FSlots)
+    count += slot.Bytes.load(std::memory_order_relaxed) == bytes;
+  return count;
+}
+
+int64_t TLedLentSurfaces::Bytes() const {
+  int64_t bytes = 0;
+  for (const TSlot &slot : FSlots)
+    bytes += slot.Bytes.load(std::memory_order_relaxed);
+  return bytes;
 }

@@ -12,15 +12,21 @@
 // thread (the LED area change makes the new set aside and exchanges it in its engine pause),
 // never in the tick. A render binds the set of its thread for its scope (TLedWorkScope): the LED
 // engine binds its own (the left deck and the master; the right deck's helper thread a second
-// one). A render with no set bound (a wizard's matrix effect on the LED render threads, a
+// one). A render with no set bound (a wizard's matrix effect on the LED render threads) borrows
+// a drawing surface from the lent surfaces below for its duration; one that finds none (a
 // window's preview, a test) keeps what it needs itself, as before.
 //
 // Threads: a set is used by one render at a time; the scope's binding is the calling thread's.
 
 #include "ledfx/engine/SuperFastImage.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
+
+// A drawing surface's pixels: 4 bytes each.
+inline constexpr int32_t LED_SURFACE_BYTES_PER_PIXEL = 4;
 
 class TLedWorkCanvases {
 public:
@@ -31,6 +37,8 @@ public:
 
   // Everything made anew for width x height (outside any render that uses the set).
   void SetSize(int32_t width, int32_t height);
+  // Only the drawing surface made anew for width x height (the coverage left empty).
+  void SetSurfaceSize(int32_t width, int32_t height);
   // Trades everything with a set made aside, without copying (inside an engine pause).
   void Exchange(TLedWorkCanvases &other);
   int32_t Width() const { return FWidth; }
@@ -48,6 +56,41 @@ private:
   int32_t FWidth = 0, FHeight = 0;
   std::vector<TColor32> FSurface;
   TSuperFastCoverage FCoverage;
+};
+
+// The drawing surfaces the renders with no set bound borrow, one at a time each: so many are made
+// as renders run at once (a few, one for each LED render thread), not one for every effect. Each
+// is made on a render thread at its first need (beside the tick, never in it), at the size the
+// renders ask for; the LED effect budget counts them with the engine (LedEffectBudget.h). Those
+// of another size than the LED area go when the area has changed (Sweep, not from the tick).
+// Only the surface is lent (a polygon's coverage stays with the image that fills it).
+//
+// Threads: Take and Give on any render thread (lock-free); Take in the output tick only finds a
+// surface made before, never makes one.
+class TLedLentSurfaces {
+public:
+  static constexpr int MAX_SURFACES = 20;
+  static TLedLentSurfaces &Instance();
+
+  // A set whose surface has width x height pixels, for the calling render alone until Give;
+  // null when none is free and none can be made here.
+  TLedWorkCanvases *Take(int32_t width, int32_t height);
+  void Give(TLedWorkCanvases *set);
+  // The free surfaces of another size than width x height go (user-interface thread).
+  void Sweep(int32_t width, int32_t height);
+  int32_t Count() const;
+  // Those made for width x height.
+  int32_t CountOf(int32_t width, int32_t height) const;
+  int64_t Bytes() const;
+
+private:
+  enum : uint32_t { ssEmpty = 0, ssFree, ssBusy };
+  struct TSlot {
+    std::atomic<uint32_t> State{ssEmpty};
+    TLedWorkCanvases Set;
+    std::atomic<int64_t> Bytes{0};
+  };
+  std::array<TSlot, MAX_SURFACES> FSlots;
 };
 
 // Binds a set to the calling thread for its scope, unless one is bound already (a render inside a

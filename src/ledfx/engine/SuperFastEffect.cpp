@@ -364,8 +364,24 @@ void TSuperFastEffect::restoreRenderBmp(const TSuperFastImage &lastFrame) {
   std::copy_n(lastFrame.Bits(), size_t(FRenderBmp.Width()) * size_t(FRenderBmp.Height()), FRenderBmp.Bits());
 }
 
+namespace {
+// A drawing surface borrowed for one render, given back when it ends (also when it throws).
+struct TBorrowedSurface {
+  TLedWorkCanvases *Set = nullptr;
+  ~TBorrowedSurface() {
+    if (Set)
+      TLedLentSurfaces::Instance().Give(Set);
+  }
+};
+}  // namespace
+
 void TSuperFastEffect::Render(bool audioLevelOn) {
   TLedWorkCanvases *work = TLedWorkCanvases::Bound();
+  // No work set on this thread (a wizard's matrix effect on an LED render thread): an effect that
+  // keeps no surface of its own borrows one for this render.
+  TBorrowedSurface borrowed;
+  if (!work && FSurfaceLent && FRenderBmp.Width() == Width() && FRenderBmp.Height() == Height())
+    work = borrowed.Set = TLedLentSurfaces::Instance().Take(Width(), Height());
   takeSurface(work);
   FaudioLevelOn = audioLevelOn;
   // A fresh effect has drawn no frame before this render: it steps at once and shows the first

@@ -16,10 +16,12 @@
 // inside an engine pause. Render allocates nothing: all work bitmaps are made when the effect is.
 //
 // Memory: an effect keeps its output, the frame it shows and the frame it fades to, and its own
-// state. The surface it draws on holds, between two renders, nothing the next picture (FNextBmp)
-// does not: on a thread whose renders share a work set (LedWorkCanvases.h), the effect lends the
-// set's surface for its render and gives a block back at the end, and keeps none of its own
-// (ReleaseDrawingSurface, once it is made). The mirror works in place.
+// state (what it shares with effects of its kind is kept once, LedSharedState.h). The surface it
+// draws on holds, between two renders, nothing the next picture (FNextBmp) does not: on a thread
+// whose renders share a work set (LedWorkCanvases.h), or with a surface borrowed from the lent
+// ones where the thread has no set (an LED render thread), the effect takes the surface for its
+// render and gives a block back at the end, and keeps none of its own (ReleaseDrawingSurface,
+// once it is made). The mirror works in place.
 
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectParameter.h"

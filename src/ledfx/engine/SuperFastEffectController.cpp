@@ -63,6 +63,13 @@ void TSuperFastEffectController::Render(bool blackOut, bool audioLevelOn) {
   FMixer->Render(blackOut, audioLevelOn);
 }
 
+bool TSuperFastEffectController::DrawsEffects() const {
+  for (const auto *slot : {&FContainerLL, &FContainerLR, &FContainerRL, &FContainerRR})
+    if ((*slot)->Effect())
+      return true;
+  return false;
+}
+
 void TSuperFastEffectController::renderRightDeckApart(void *self) {
   auto &controller = *static_cast<TSuperFastEffectController *>(self);
   TLedWorkScope work(controller.FWorkRight.get());

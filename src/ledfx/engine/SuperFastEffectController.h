@@ -72,6 +72,9 @@ public:
   TSuperFastEffectContainer &ContainerLR() const { return *FContainerLR; }
   TSuperFastEffectContainer &ContainerRL() const { return *FContainerRL; }
   TSuperFastEffectContainer &ContainerRR() const { return *FContainerRR; }
+  // Whether a deck slot holds an effect: without one the engine's render draws nothing (its
+  // mixers give black), which is no LED work for the LED picture rate. Output cycle.
+  bool DrawsEffects() const;
   // LL, LR, RL, RR.
   const TSuperFastEffectContainers &Containers() const { return FContainers; }
   // The newest finished frames of the left deck, the right deck and the master, for the

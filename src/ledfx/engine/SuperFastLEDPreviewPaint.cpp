@@ -31,11 +31,18 @@ void PaintSuperFastLEDPreview(QImage &buffer, const TSuperFastImage *image, int3
   if (g.Columns <= 0 || g.Rows <= 0)
     return;
   const QRect clip = image->ClipRect();
+  // A picture smaller than the canvas (a preview of a large area, scaled down) is read where the
+  // canvas' pixel lands on it.
+  const bool scaled = image->Width() != pw || image->Height() != ph;
   for (int32_t j = 0; j < g.Rows; ++j) {
     const int32_t y0 = std::max(0, g.OffsetY + g.CellSize * j);
     const int32_t y1 = std::min(h, g.OffsetY + g.CellSize * j + g.CellSize - 1);
     for (int32_t i = 0; i < g.Columns; ++i) {
-      const int32_t sx = g.Step * i, sy = g.Step * j;
+      int32_t sx = g.Step * i, sy = g.Step * j;
+      if (scaled) {
+        sx = int32_t(int64_t(sx) * image->Width() / pw);
+        sy = int32_t(int64_t(sy) * image->Height() / ph);
+      }
       const TColor32 color = clip.contains(sx, sy) ? image->Pixel(sx, sy) : 0u;
       const int32_t x0 = std::max(0, g.OffsetX + g.CellSize * i);
       const int32_t x1 = std::min(w, g.OffsetX + g.CellSize * i + g.CellSize - 1);

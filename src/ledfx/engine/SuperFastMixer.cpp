@@ -122,9 +122,22 @@ std::span<const char *const> SuperFastMixModeNames() { return MIX_MODE_NAMES; }
 
 // ---------------------------------------------------------------------------------------------
 
+QSize SuperFastPreviewSize(int32_t width, int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const int32_t side = std::max(width, height);
+  if (side <= PREVIEW_MAX_SIDE)
+    return {width, height};
+  const auto scaled = [side](int32_t v) {
+    return int32_t(std::max<int64_t>(1, (int64_t(v) * PREVIEW_MAX_SIDE + side - 1) / side));
+  };
+  return {scaled(width), scaled(height)};
+}
+
 void TSuperFastPreviewBuffer::Resize(int32_t width, int32_t height) {
+  const QSize size = SuperFastPreviewSize(width, height);
   for (TSuperFastImage &image : FImages)
-    image.SetSize(width, height);
+    image.SetSize(size.width(), size.height());
   FImageBlack.fill(false);
   FWatched.store(WATCHED_CYCLES, std::memory_order_relaxed);
 }
@@ -137,11 +150,28 @@ void TSuperFastPreviewBuffer::Publish(const TSuperFastImage &frame, bool black) 
     return;
   FWatched.compare_exchange_strong(watched, watched - 1, std::memory_order_relaxed);
   TSuperFastImage &back = FImages[static_cast<size_t>(FBack)];
-  if (back.Width() != frame.Width() || back.Height() != frame.Height())
+  const bool whole = back.Width() == frame.Width() && back.Height() == frame.Height();
+  if (!whole && QSize(back.Width(), back.Height()) != SuperFastPreviewSize(frame.Width(), frame.Height()))
     return;
   bool &backBlack = FImageBlack[static_cast<size_t>(FBack)];
-  if (!black || !backBlack)
+  if (black && !backBlack)
+    std::fill_n(back.Bits(), static_cast<size_t>(back.Width()) * static_cast<size_t>(back.Height()), clBlack32);
+  else if (!black && whole)
     std::copy_n(frame.Bits(), static_cast<size_t>(frame.Width()) * static_cast<size_t>(frame.Height()), back.Bits());
+  else if (!black)
+    // Scaled down: pixel (x, y) of the preview is the frame's (x * W / w, y * H / h).
+    for (int32_t y = 0; y < back.Height(); ++y) {
+      const TColor32 *row =
+          frame.Bits() + size_t(int64_t(y) * frame.Height() / back.Height()) * size_t(frame.Width());
+      TColor32 *out = back.ScanLine(y);
+      int32_t sx = 0;
+      int64_t rx = 0;
+      for (int32_t x = 0; x < back.Width(); ++x) {
+        out[x] = row[sx];
+        for (rx += frame.Width(); rx >= back.Width(); rx -= back.Width())
+          ++sx;
+      }
+    }
   backBlack = black;
   FBack = FMiddle.exchange(FBack | DIRTY, std::memory_order_acq_rel) & 3;
 }
@@ -169,8 +199,9 @@ public:
   TResizeItem(int32_t width, int32_t height) : Width(width), Height(height) {}
   void Prepare(TLedCanvasResize &) override {
     Self.SetSize(Width, Height);
+    const QSize preview = SuperFastPreviewSize(Width, Height);
     for (TSuperFastImage &image : Preview)
-      image.SetSize(Width, Height);
+      image.SetSize(preview.width(), preview.height());
     View = Self.AsQImage();
   }
   const int32_t Width, Height;

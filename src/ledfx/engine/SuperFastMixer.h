@@ -17,6 +17,7 @@
 #include "ledfx/engine/SuperFastImage.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -38,17 +39,28 @@ inline constexpr int32_t SUPERFAST_MIX_XOR_LEFT = 6;
 // The mode names in index order, as the menus show them.
 std::span<const char *const> SuperFastMixModeNames();
 
+// The size of a preview of a frame of width x height: the frame's own, or, for a frame larger
+// than PREVIEW_MAX_SIDE on a side, the frame scaled down to that (the previews show a grid of a
+// few hundred cells at most: a copy of every pixel of a large area would only cost memory and a
+// copy of megabytes a cycle).
+inline constexpr int32_t PREVIEW_MAX_SIDE = 400;
+QSize SuperFastPreviewSize(int32_t width, int32_t height);
+
 // The newest finished frame, written by one thread (the tick) and read by one other (the
 // user-interface timer) without a lock: the writer fills its own buffer and swaps it with the
-// middle one; the reader swaps the middle one with its own when a new frame is there.
+// middle one; the reader swaps the middle one with its own when a new frame is there. The
+// buffers are of the preview's size (SuperFastPreviewSize): a larger frame is scaled down as it is
+// published (nearest pixel).
 class TSuperFastPreviewBuffer {
 public:
-  // Inside an engine pause (no frame is being published or read).
+  // Inside an engine pause (no frame is being published or read): buffers for frames of
+  // width x height.
   void Resize(int32_t width, int32_t height);
   // The same with three bitmaps made aside at the new size, which get the old pixels.
   void TakePixels(std::array<TSuperFastImage, 3> &fresh);
-  // Output cycle: copies the frame (of the buffers' size) and publishes it. black: the frame is
-  // opaque black throughout; a buffer that already holds such a frame is not copied again.
+  // Output cycle: copies the frame (of the size the buffers were made for) and publishes it.
+  // black: the frame is opaque black throughout; a buffer that already holds such a frame is not
+  // copied again.
   void Publish(const TSuperFastImage &frame, bool black = false);
   // Reader: the newest published frame; it stays unchanged until the next call.
   const TSuperFastImage &Acquire();

@@ -3,19 +3,29 @@
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/classLedFrame.h"
 
+std::function<const TSuperFastImage *()> &WizardMappedMasterPicture() {
+  static std::function<const TSuperFastImage *()> mapped;
+  return mapped;
+}
+
 namespace {
-// The master picture is the LED generator's: it is read once this cycle's render has ended.
-void awaitMasterPicture(const QImage &image) {
-  if (!image.isNull() && image.constBits() == WizardMatrixLinks().MasterPicture.constBits())
-    AwaitLEDRender();
+// The master picture is the LED generator's: it is read once this cycle's render has been
+// collected, as the pixel mapping reads it. Any other picture is mapped as it is.
+TLedImageView mappedPicture(const QImage &image) {
+  if (image.isNull() || image.constBits() != WizardMatrixLinks().MasterPicture.constBits())
+    return LedImageView(image);
+  AwaitLEDRender();
+  if (const auto &mapped = WizardMappedMasterPicture())
+    if (const TSuperFastImage *picture = mapped())
+      return LedImageView(picture);
+  return LedImageView(image);
 }
 }  // namespace
 
 void TWizardLedFrames::ProcessForWizard(TProcessOutput &po, const QImage &image, TFixtureResourceFilter filter,
                                         const std::vector<TWizardDeviceChannel *> &entries, bool onOffValues,
                                         bool ledFrameBlackout) {
-  awaitMasterPicture(image);
-  FFrames.ProcessForWizard(nullptr, nullptr, &po, LedImageView(image), filter, nullptr, &entries, true, true, true,
+  FFrames.ProcessForWizard(nullptr, nullptr, &po, mappedPicture(image), filter, nullptr, &entries, true, true, true,
                            onOffValues, ledFrameBlackout);
 }
 
@@ -34,7 +44,6 @@ void TWizardLedFrames::ProcessForWizard(TProcessOutputExt *poExt, TProcessOutput
   // in this cycle has waited for nothing yet.
   if (poExt)
     AwaitLEDExtBuffer();
-  awaitMasterPicture(image);
-  FFrames.ProcessForWizard(poExt, poColors, &po, LedImageView(image), frfColor, &fixtures, nullptr, useRGB, useWhite,
+  FFrames.ProcessForWizard(poExt, poColors, &po, mappedPicture(image), frfColor, &fixtures, nullptr, useRGB, useWhite,
                            useAmbar, false, ledFrameBlackout);
 }

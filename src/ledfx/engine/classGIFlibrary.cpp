@@ -47,7 +47,10 @@ namespace {
 // decoder reports it).
 struct TGIFWalk {
   QString Error;
+  TGIFRefusal Refusal = grNone;
   int64_t Frames = 0;
+  // The picture (logical screen) the frames are composed on.
+  int32_t ScreenWidth = 0, ScreenHeight = 0;
 };
 
 TGIFWalk walkGIF(const uint8_t *bytes, size_t size) {
@@ -55,6 +58,7 @@ TGIFWalk walkGIF(const uint8_t *bytes, size_t size) {
   // Only what the walk recognises reaches the decoder, whatever name or format it is given.
   if (size < 13 || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0)) {
     walk.Error = QStringLiteral("Error on import GIF frame");
+    walk.Refusal = grUnreadable;
     return walk;
   }
   int32_t screenW = word(bytes + 6), screenH = word(bytes + 8);
@@ -85,16 +89,21 @@ TGIFWalk walkGIF(const uint8_t *bytes, size_t size) {
         if (screenW > GIF_MAX_SIDE || screenH > GIF_MAX_SIDE) {
           walk.Error =
               QStringLiteral("GIF picture too large (%1 pixels, at most %2)").arg(sizeText(screenW, screenH), maxSide);
+          walk.Refusal = grBeyondLimits;
           return walk;
         }
         screenPixels = int64_t(std::max(screenW, 1)) * std::max(screenH, 1);
+        walk.ScreenWidth = std::max(screenW, 1);
+        walk.ScreenHeight = std::max(screenH, 1);
       }
       if (w > GIF_MAX_SIDE || h > GIF_MAX_SIDE) {
         walk.Error = QStringLiteral("GIF frame too large (%1 pixels, at most %2)").arg(sizeText(w, h), maxSide);
+        walk.Refusal = grBeyondLimits;
         return walk;
       }
       if (++walk.Frames > GIF_MAX_FRAMES) {
         walk.Error = QStringLiteral("GIF has too many frames (more than %1)").arg(GIF_MAX_FRAMES);
+        walk.Refusal = grBeyondLimits;
         return walk;
       }
       // A frame decodes its own rectangle and is composited on a picture of the screen's size.
@@ -102,6 +111,7 @@ TGIFWalk walkGIF(const uint8_t *bytes, size_t size) {
       if (pixels > GIF_MAX_DECODED_PIXELS) {
         walk.Error = QStringLiteral("GIF too large to decode (more than %1 million pixels in all)")
                          .arg(GIF_MAX_DECODED_PIXELS / (1024 * 1024));
+        walk.Refusal = grBeyondLimits;
         return walk;
       }
       at += 9;
@@ -154,6 +164,10 @@ int64_t keptBytes(const TGIFFrames *frames) {
 
 } // namespace
 
+QSize GIFKeptSize(int32_t fileWidth, int32_t fileHeight, int32_t canvasWidth, int32_t canvasHeight) {
+  return {std::clamp(fileWidth, 1, std::max(canvasWidth, 1)), std::clamp(fileHeight, 1, std::max(canvasHeight, 1))};
+}
+
 TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t height, int64_t maxBytes) {
   TGIFDecodeResult r;
   r.Frames = std::make_unique<TGIFFrames>();
@@ -162,11 +176,15 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
   f.Height = std::max(height, 1);
   if (!QFileInfo(fileName).isFile())
     return r; // a file that is not there plays as nothing, without a message
+  const auto refuse = [&r](TGIFRefusal why, const QString &text) {
+    r.Refusal = why;
+    r.Error = text;
+  };
   // The file is read once: the work bound is taken on the very bytes the decoder gets, and it
   // comes first, since a small file can ask for minutes of decoding.
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    r.Error = GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName);
+    refuse(grUnreadable, GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName));
     return r;
   }
   QByteArray bytes;
@@ -176,7 +194,7 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
     bytes = file.readAll();
   const TGIFWalk walk = walkGIF(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
   if (!walk.Error.isEmpty()) {
-    r.Error = GIFErrorText(walk.Error, fileName);
+    refuse(walk.Refusal, GIFErrorText(walk.Error, fileName));
     return r;
   }
   QBuffer buffer(&bytes);
@@ -184,14 +202,22 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
   QImageReader reader(&buffer, "gif");
   reader.setDecideFormatFromContent(false);
   if (!reader.canRead()) {
-    r.Error = GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName);
+    refuse(grUnreadable, GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName));
     return r;
   }
+  // The frames are kept at the size the file holds, each side at most the canvas' (the effect
+  // scales them as it draws): a small GIF on a large area takes the memory of the GIF.
+  const QSize screen = reader.size().isValid() ? reader.size() : QSize(walk.ScreenWidth, walk.ScreenHeight);
+  f.FileWidth = std::max(screen.width(), 1);
+  f.FileHeight = std::max(screen.height(), 1);
+  const QSize kept = GIFKeptSize(f.FileWidth, f.FileHeight, f.Width, f.Height);
+  f.Width = kept.width();
+  f.Height = kept.height();
   // The reader counts the frames without decoding them: a file that could never fit is refused
   // before any memory is taken for it.
   const int announced = reader.imageCount();
   if (tooLarge(std::max(announced, 1), f.Width, f.Height, maxBytes)) {
-    r.Error = GIFErrorText(tooLargeText(std::max(announced, 1), f.Width, f.Height), fileName);
+    refuse(grTooLarge, GIFErrorText(tooLargeText(std::max(announced, 1), f.Width, f.Height), fileName));
     return r;
   }
   if (announced > 0)
@@ -200,13 +226,13 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
   // No more frames than the walk counted, whatever the decoder finds beyond them.
   while (f.Count < walk.Frames && reader.canRead()) {
     if (tooLarge(int64_t(f.Count) + 1, f.Width, f.Height, maxBytes)) {
-      r.Error = GIFErrorText(tooLargeText(int64_t(f.Count) + 1, f.Width, f.Height), fileName);
+      refuse(grTooLarge, GIFErrorText(tooLargeText(int64_t(f.Count) + 1, f.Width, f.Height), fileName));
       break;
     }
     const QImage image = reader.read();
     if (image.isNull()) {
       // A truncated or damaged file: what was decoded before stays.
-      r.Error = GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName);
+      refuse(grUnreadable, GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName));
       break;
     }
     const QImage frame = (image.width() == f.Width && image.height() == f.Height
@@ -225,7 +251,7 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
     ++f.Count;
   }
   if (f.Count == 0 && r.Error.isEmpty())
-    r.Error = GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName);
+    refuse(grUnreadable, GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName));
   // Room reserved for frames the file announced but did not hold is not kept.
   f.Pixels.shrink_to_fit();
   return r;
@@ -302,11 +328,19 @@ QString TGIFlib::SetImageAreaSize(int32_t height, int32_t width) {
   FImgHeight.store(height, std::memory_order_relaxed);
   if (Count() == 0)
     return {};
+  // A file kept at its own size on both canvases keeps its frames; the others are decoded again.
+  const auto stays = [width, height](const TGIFfile &f) {
+    const TGIFFrames *frames = f.FFrames.get();
+    return frames && frames->Count > 0 && !f.FPending && f.FRefusal == grNone && frames->FileWidth > 0 &&
+           GIFKeptSize(frames->FileWidth, frames->FileHeight, width, height) == QSize(frames->Width, frames->Height);
+  };
   // Frames of the old size go before the new ones are decoded, so that both never count together
   // (the effects draw nothing of a file until its new frames are in place).
-  const auto drop = [this] {
+  const auto drop = [this, &stays] {
     std::lock_guard lock(FLock);
     for (const auto &f : FFiles) {
+      if (stays(*f))
+        continue;
       FKeptBytes -= keptBytes(f->FFrames.get()) + keptBytes(f->FPending.get());
       f->FFrames.reset();
       f->FPending.reset();
@@ -320,7 +354,8 @@ QString TGIFlib::SetImageAreaSize(int32_t height, int32_t width) {
   {
     std::lock_guard lock(FLock);
     for (const auto &f : FFiles) {
-      queue(f.get(), width, height);
+      if (!f->FFrames)
+        queue(f.get(), width, height);
       files.push_back(f.get());
     }
   }
@@ -331,6 +366,15 @@ QString TGIFlib::SetImageAreaSize(int32_t height, int32_t width) {
   for (const TGIFfile *f : files)
     errors += f->FLastError;
   return errors;
+}
+
+std::vector<TGIFlib::TRefused> TGIFlib::Refusals() const {
+  std::vector<TRefused> refused;
+  std::lock_guard lock(FLock);
+  for (const auto &f : FFiles)
+    if (f->FRefusal != grNone)
+      refused.push_back({f->Filename, f->FRefusal});
+  return refused;
 }
 
 int64_t TGIFlib::KeptBytes() const {
@@ -371,6 +415,8 @@ void TGIFlib::workerLoop() {
     }
     if (!result.Frames)
       result.Frames = std::make_unique<TGIFFrames>();
+    if (!result.Error.isEmpty() && result.Refusal == grNone)
+      result.Refusal = grUnreadable;
     if (!result.Error.isEmpty())
       qCWarning(lcGIFLib).noquote() << result.Error.trimmed();
     lock.lock();
@@ -379,6 +425,7 @@ void TGIFlib::workerLoop() {
       FKeptBytes += keptBytes(result.Frames.get()) - keptBytes(job.File->FPending.get());
       job.File->FPending = std::move(result.Frames);
       job.File->FPendingError = result.Error;
+      job.File->FPendingRefusal = result.Refusal;
       job.File->FPendingGeneration = job.Generation;
       if (!FInstallPosted) {
         FInstallPosted = true;
@@ -404,7 +451,9 @@ void TGIFlib::InstallFinished() {
         FKeptBytes -= keptBytes(f->FFrames.get());
         f->FFrames = std::move(f->FPending);
         f->FLastError = f->FPendingError;
+        f->FRefusal = f->FPendingRefusal;
         f->FPendingError.clear();
+        f->FPendingRefusal = grNone;
       }
   };
   if (FRunPaused)

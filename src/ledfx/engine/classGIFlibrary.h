@@ -1,6 +1,9 @@
 #pragma once
 // The GIF frame library: one process-wide cache of animated GIF files, each decoded into its
-// frames at the LED canvas size, so that the GIF effect only copies ready-made frames.
+// frames once, so that the GIF effect only copies (or scales) ready-made frames. A file's frames
+// are kept at the size the file holds, or at the LED canvas size where that is smaller on a side:
+// never larger than either, so that a GIF that plays on a small area plays on a large one too (the
+// effect scales the frames to the canvas as it draws).
 //
 // Decoding runs on the library's own worker thread: asking for a file that is not cached yet
 // returns its entry at once, without frames; the effect draws nothing until the worker has
@@ -16,6 +19,7 @@
 
 #include "ledfx/engine/SuperFastImage.h"
 
+#include <QSize>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -32,12 +36,12 @@ class QObject;
 // A crafted GIF must not exhaust the processor or memory: before a pixel is decoded, its picture
 // (the logical screen), each frame's rectangle, the frame count and the pixels decoding would
 // produce in all (every frame is composited on a picture of the screen's size) are checked
-// against what the effect can show. What the library keeps is every frame at the canvas size, so
-// the frames of all its files together (frames x canvas pixels x 4 bytes, those in use and those
+// against what the effect can show. What the library keeps is every frame at its kept size, so the
+// frames of all its files together (frames x kept pixels x 4 bytes, those in use and those
 // decoded but not yet in place) stay within GIF_MAX_KEPT_BYTES: a file whose frames do not fit
 // beside the others is refused. A file over a limit is refused with an error that names it,
 // whatever its name or first bytes say: bytes the walk does not recognise as a GIF never reach
-// the decoder.
+// the decoder. The refused files are listed (Refusals) for the operator to be told.
 inline constexpr int32_t GIF_MAX_SIDE = 4096;
 inline constexpr int32_t GIF_MAX_FRAMES = 1000;
 inline constexpr int64_t GIF_MAX_DECODED_PIXELS = int64_t(40) * 1024 * 1024;
@@ -57,19 +61,35 @@ struct TGIFFrames {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Count = 0;
+  // The size the file holds (its picture), 0 x 0 when it could not be read.
+  int32_t FileWidth = 0;
+  int32_t FileHeight = 0;
   std::vector<TColor32> Pixels;
   const TColor32 *Frame(int32_t index) const {
     return Pixels.data() + static_cast<size_t>(index) * static_cast<size_t>(Width) * static_cast<size_t>(Height);
   }
 };
 
+// Why a file does not play.
+enum TGIFRefusal {
+  grNone,
+  grTooLarge,     // its frames would take more memory than the library may keep
+  grBeyondLimits, // its picture, a frame or the frame count is beyond what is decoded
+  grUnreadable    // not a GIF, or damaged
+};
+
 struct TGIFDecodeResult {
   std::unique_ptr<TGIFFrames> Frames; // never null: a failure keeps the frames decoded before it
   QString Error;                      // empty, or the error text with the file's name
+  TGIFRefusal Refusal = grNone;
 };
 
-// Decodes a GIF into frames of width x height, refusing a file whose frames would take more than
-// maxBytes. A missing file gives no frames and no error.
+// The size a file's frames are kept at on a canvas: the file's own, each side at most the canvas'.
+QSize GIFKeptSize(int32_t fileWidth, int32_t fileHeight, int32_t canvasWidth, int32_t canvasHeight);
+
+// Decodes a GIF into its frames at the size GIFKeptSize gives for a canvas of width x height,
+// refusing a file whose frames would take more than maxBytes. A missing file gives no frames and
+// no error.
 using TGIFDecoder =
     std::function<TGIFDecodeResult(const QString &fileName, int32_t width, int32_t height, int64_t maxBytes)>;
 
@@ -88,18 +108,21 @@ public:
   // The frames in use; null until the first decode has been put in place.
   const TGIFFrames *Frames() const { return FFrames.get(); }
   int32_t Count() const { return FFrames ? FFrames->Count : 0; }
-  // The error text of the decode that was put in place last (empty when it went well).
+  // The error text of the decode that was put in place last (empty when it went well), and why.
   const QString &LastError() const { return FLastError; }
+  TGIFRefusal Refusal() const { return FRefusal; }
 
 private:
   friend class TGIFlib;
   std::unique_ptr<TGIFFrames> FFrames;
   QString FLastError;
+  TGIFRefusal FRefusal = grNone;
   // Guarded by the library's lock: the latest decode asked for and a finished one not yet in place.
   uint64_t FWanted = 0;
   uint64_t FPendingGeneration = 0;
   std::unique_ptr<TGIFFrames> FPending;
   QString FPendingError;
+  TGIFRefusal FPendingRefusal = grNone;
 };
 
 class TGIFlib {
@@ -115,11 +138,18 @@ public:
   // The cached file of that path; on a miss a new entry is cached and its decode queued. Null
   // for an empty name. Any thread.
   TGIFfile *GetGifFile(const QString &filename);
-  // Stores the frame size and, when files are cached, drops their frames of the old size and
-  // decodes them all again at it on the worker; waits for that (the output keeps running), puts
-  // the frames in place and returns the error texts of the files that failed, joined.
-  // User-interface thread.
+  // Stores the canvas size and, when files are cached, decodes again on the worker those whose
+  // kept size changes with it (or that have no frames), dropping their frames first; waits for
+  // that (the output keeps running), puts the frames in place and returns the error texts of the
+  // files that failed, joined. A file kept at its own size keeps its frames. User-interface
+  // thread.
   QString SetImageAreaSize(int32_t height, int32_t width);
+  // The files whose last decode was refused (not those that are missing), in the cache's order.
+  struct TRefused {
+    QString Filename;
+    TGIFRefusal Refusal;
+  };
+  std::vector<TRefused> Refusals() const;
 
   int32_t Count() const;
   TGIFfile *Items(int32_t index) const;

@@ -6,6 +6,7 @@
 #include "ledfx/panel/SuperFastEffectChoosers.h"
 #include "ui/ScriptCodeEdit.h"
 #include "ui/ScriptCompleter.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/ScriptHighlighter.h"
 #include "model/DMXPublic.h"
 #include "platform/CommaText.h"
@@ -140,7 +141,7 @@ void TfrmSuperFastEffectParameters::build() {
   stores->addWidget(btSavePositionPreset);
   pos->addLayout(stores);
   pos->addStretch(1);
-  pg->addTab(tbPosition, lEffectSizePosition);
+  pg->addTab(tbPosition, CaptionAsWritten(lEffectSizePosition));
 
   tbSourceCode = new QWidget;
   auto *src = new QVBoxLayout(tbSourceCode);

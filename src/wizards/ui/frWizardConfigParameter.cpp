@@ -135,7 +135,7 @@ void TfrmWizardConfigParameter::createControls() {
   img = label(this, "img", 8, 352, 32, 32);
   img->setScaledContents(true);
   btClearImage = button(this, "btClearImage", 44, 352, 60, 24);
-  btClearImage->setText(QStringLiteral("Clear"));
+  btClearImage->setText(text(lClear, "Clear"));
   connect(btClearImage, &QPushButton::clicked, this, [this] { btClearImageClick(); });
   btChangeImage = button(this, "btChangeImage", 108, 352, 60, 24);
   btChangeImage->setText(text(lEdit, "Edit..."));
@@ -146,7 +146,7 @@ void TfrmWizardConfigParameter::createControls() {
   btSaveNew->setText(text(lWizardConfigbtSaveNew, "Save new"));
   connect(btSaveNew, &QPushButton::clicked, this, [this] { btSaveNewClick(); });
   btSave = button(this, "btSave", 110, 390, 98, 26);
-  btSave->setText(QStringLiteral("Save"));
+  btSave->setText(text(lbtSave, "Save"));
   btSave->setEnabled(false);
   connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
   btResyncWizards = button(this, "btResyncWizards", 8, 422, 200, 26);
@@ -190,10 +190,10 @@ void TfrmWizardConfigParameter::createControls() {
   connect(lstParam2, &QListWidget::itemDoubleClicked, this, [this] { btRemoveClick(); });
   connect(lstParam2, &QListWidget::itemClicked, this, [this] { lstParam2Click(); });
   btAdd = button(this, "btAdd", 364, 100, 52, 24);
-  btAdd->setText(QStringLiteral("Add"));
+  btAdd->setText(text(lAdd, "Add"));
   connect(btAdd, &QPushButton::clicked, this, [this] { btAddClick(); });
   btRemove = button(this, "btRemove", 364, 128, 52, 24);
-  btRemove->setText(QStringLiteral("Remove"));
+  btRemove->setText(text(lRemove, "Remove"));
   connect(btRemove, &QPushButton::clicked, this, [this] { btRemoveClick(); });
   btParamUp = button(this, "btParamUp", 420, 284, 68, 24);
   btParamUp->setText(text(lUp, "Move up"));

@@ -25,6 +25,8 @@
 #include "wizards/classWizardAutoImages.h"
 #include "wizards/classWizardParameterChannel.h"
 #include "wizards/classWizardParameterItem.h"
+#include "ui/TextOr.h"
+#include "ui/language1.h"
 
 namespace {
 using namespace wizardui;
@@ -121,14 +123,14 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   ckMatrixValue = tick(this, "ckMatrixValue", QStringLiteral("Use fixed values"), 220, 346, 160);
   ckMatrixUseGlobal->setParent(this);
   ckMatrixUseGlobal->setGeometry(S(220), S(370), S(220), S(20));
-  ckMatrixUseGlobal->setText(QStringLiteral("Use effect from PIXMIX"));
+  ckMatrixUseGlobal->setText(TextOr(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"));
   edSpeedMatrix->setParent(this);
   edSpeedMatrix->setGeometry(S(300), S(396), S(80), S(24));
   pnlMatrixPresets->setParent(this);
   pnlMatrixPresets->setGeometry(S(220), S(424), S(340), S(24));
   pnlMatrix->setGeometry(S(220), S(452), S(120), S(120));
   FSuperFastLEDPreview = CreateMatrixPreview(pnlMatrix);
-  btMatrix->setText(QStringLiteral("Edit matrix effect"));
+  btMatrix->setText(TextOr(lWizardConfigParamChannelMatrix, "Edit matrix effect"));
   btMatrix->setParent(this);
   btMatrix->setGeometry(S(350), S(452), S(140), S(24));
   btMatrix->setEnabled(true);

@@ -24,6 +24,8 @@
 #include "wizards/classWizardParameterList.h"
 #include "wizards/ui/WizardConfigControls.h"
 #include "wizards/ui/frWizardConfigParameterChannel.h"
+#include "ui/TextOr.h"
+#include "ui/language1.h"
 
 namespace {
 using namespace wizardui;
@@ -171,10 +173,10 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
     w->setParent(this);
   pnlMatrix->setGeometry(S(220), S(80), S(120), S(120));
   FSuperFastLEDPreview = TfrmWizardConfigParameterChannel::CreateMatrixPreview(pnlMatrix);
-  btMatrix->setText(QStringLiteral("Edit matrix effect"));
+  btMatrix->setText(TextOr(lWizardConfigParamChannelMatrix, "Edit matrix effect"));
   btMatrix->setGeometry(S(350), S(80), S(150), S(24));
   btMatrix->setEnabled(true);
-  ckMatrixUseGlobal->setText(QStringLiteral("Use effect from PIXMIX"));
+  ckMatrixUseGlobal->setText(TextOr(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"));
   ckMatrixUseGlobal->setGeometry(S(350), S(108), S(210), S(20));
   // The matrix speed takes the tempo's place, beside its label (the tempo row hides in Matrix).
   edSpeedMatrix->setGeometry(edSpeed->geometry());

@@ -25,6 +25,8 @@
 #include "wizards/ui/frChooseWizardColor.h"
 #include "wizards/ui/frWizardConfigParameterChannel.h"
 #include "wizards/ui/frWizardConfigParameterPanTiltPattern.h"
+#include "ui/TextOr.h"
+#include "ui/language1.h"
 
 namespace {
 using namespace wizardui;
@@ -126,7 +128,7 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
   pnlMatrixPresets->setVisible(false);
   pnlMatrix->setGeometry(S(220), S(80), S(120), S(120));
   FSuperFastLEDPreview = TfrmWizardConfigParameterChannel::CreateMatrixPreview(pnlMatrix);
-  btMatrix->setText(QStringLiteral("Edit matrix effect"));
+  btMatrix->setText(TextOr(lWizardConfigParamChannelMatrix, "Edit matrix effect"));
   btMatrix->setGeometry(S(350), S(80), S(160), S(24));
   btMatrix->setEnabled(true);
   edSpeedMatrix->setGeometry(edSpeed->geometry());

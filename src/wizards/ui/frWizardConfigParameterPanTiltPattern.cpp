@@ -13,6 +13,7 @@
 #include "wizards/ui/componentPanTiltEdit.h"
 #include "wizards/ui/frWizardConfigParameterPanTiltPatternEdit.h"
 #include "ui/DialogRoutines.h"
+#include "ui/TextOr.h"
 
 namespace {
 using namespace wizardui;
@@ -50,7 +51,7 @@ std::vector<int> TfrmWizardConfigParameterPanTiltPattern::StepValues(const QStri
 TfrmWizardConfigParameterPanTiltPattern::TfrmWizardConfigParameterPanTiltPattern(QWidget *owner) : QDialog(owner) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardConfigParameterPanTiltPattern"));
-  setWindowTitle(QStringLiteral("Pattern editor"));
+  setWindowTitle(TextOr(lWizardPanTiltPatternEditor, "Pattern editor"));
   setFixedSize(S(560), S(500));
   lbPan = labelAt(this, "lbPan", QStringLiteral("Pan"), 44, 8, 90);
   lbTilt = labelAt(this, "lbTilt", QStringLiteral("Tilt"), 134, 8, 90);

@@ -17,6 +17,8 @@
 #include "wizards/ui/componentPanTiltEdit.h"
 #include "wizards/ui/frWizardConfigParameterPanTiltPattern.h"
 #include "ui/DialogRoutines.h"
+#include "ui/TextOr.h"
+#include "ui/language.h"
 
 namespace {
 using namespace wizardui;
@@ -26,7 +28,7 @@ TfrmWizardConfigParameterPanTiltPatternEdit::TfrmWizardConfigParameterPanTiltPat
     : QDialog(owner) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardConfigParameterPanTiltPatternEdit"));
-  setWindowTitle(QStringLiteral("Pattern editor"));
+  setWindowTitle(TextOr(lWizardPanTiltPatternEditor, "Pattern editor"));
   setFixedSize(S(781), S(522));
   pnlEdit = place(new QWidget(this), "pnlEdit", 0, 0, 781, 480);
   FPanTiltEdit = new TPanTiltEdit(pnlEdit);

@@ -122,9 +122,11 @@ void TfrmWizardByGroup::FrameResize() {
   for (uint8_t entry : aWizardOrder) {
     if (!isGroupKind(entry) || !FWizard->HasParameter(static_cast<TFixtureResourceFilter>(entry)))
       continue;
+    // Each frame as tall as its controls need at the view's width.
     TfrmWizardParameter *frame = Frame(entry);
-    frame->setGeometry(0, h, width(), frame->height());
-    h += frame->height();
+    const int frameHeight = frame->HeightFor(width());
+    frame->setGeometry(0, h, width(), frameHeight);
+    h += frameHeight;
   }
   resize(width(), h);
   FLayingOut = false;

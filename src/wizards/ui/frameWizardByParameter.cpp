@@ -146,8 +146,10 @@ void TfrmWizardByParameter::FrameResize() {
   auto place = [&](TfrmWizardParameter *frame) {
     if (!frame || frame->isHidden())
       return;
-    frame->setGeometry(0, h, width(), frame->height());
-    h += frame->height();
+    // Each frame as tall as its controls need at the view's width.
+    const int frameHeight = frame->HeightFor(width());
+    frame->setGeometry(0, h, width(), frameHeight);
+    h += frameHeight;
   };
   place(FFrameMaster);
   for (TfrmWizardParameter *frame : FFrames)

@@ -12,12 +12,15 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "engine/classSubDimmers.h"
 #include "model/DMXPublic.h"
 #include "ui/ActionPopupMenu.h"
+#include "ui/DMXUtilsForms.h"
+#include "ui/sBitBtn.h"
 #include "ui/language.h"
 #include "ui/sTrackBar.h"
 #include "wizards/WizardsUtils.h"
@@ -33,17 +36,39 @@ constexpr int ROLE_WIZARD = Qt::UserRole + 1;
 constexpr int ROLE_KIND = Qt::UserRole + 2;
 constexpr int MASTER_WIDTH = 32;
 constexpr int SPACER_WIDTH = 11;
+constexpr int TOP_HEIGHT = 25;
 // The highest "WG" code the group menu may have registered: the catalogue's WG00..WG10 and the
 // two-digit group numbers above them up to the last group.
 constexpr int LAST_GROUP_CODE = 20;
 
 QString groupCode(int n) { return QStringLiteral("WG%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// The panel's buttons wrap their captions at blanks, so a narrow panel shows them whole on two
+// lines.
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &text) {
-  auto *b = new QPushButton(text, parent);
+  auto *b = new TsBitBtn(text, parent);
   b->setObjectName(QLatin1String(name));
   b->setFocusPolicy(Qt::NoFocus);
   return b;
+}
+
+QStringList captionWords(const QString &text) { return QString(text).remove(u'&').split(u' ', Qt::SkipEmptyParts); }
+
+// The width a wrapping button needs: its longest word inside its frame.
+int wordsNeed(const QPushButton *b) {
+  int widest = 0;
+  for (const QString &word : captionWords(b->text()))
+    widest = std::max(widest, b->fontMetrics().horizontalAdvance(word));
+  return widest + ButtonCaptionFrame(b).width() + 2;
+}
+
+// The height a wrapping button needs at a width: its caption's lines inside its frame, and never
+// less than a one-line button.
+int linesHeight(const QPushButton *b, int width) {
+  const QSize chrome = ButtonCaptionFrame(b);
+  const QRect lines = b->fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - chrome.width()), 100000),
+                                                    Qt::AlignCenter | Qt::TextWordWrap, QString(b->text()).remove(u'&'));
+  return std::max(b->sizeHint().height(), lines.height() + chrome.height());
 }
 
 QListWidget *makeList(QWidget *parent, const char *name) {
@@ -96,6 +121,8 @@ TfrmWizardMain::TfrmWizardMain(QWidget *owner, TWizardMainOptions options)
     label = new QLabel(QStringLiteral("0"), p);
     label->setObjectName(QLatin1String(labelName));
     label->setAlignment(Qt::AlignCenter);
+    // "9840 ms" shows on two lines in the narrow column.
+    label->setWordWrap(true);
     col->addWidget(label);
     return p;
   };
@@ -124,7 +151,7 @@ TfrmWizardMain::TfrmWizardMain(QWidget *owner, TWizardMainOptions options)
   center->setSpacing(1);
   pnlTop = new QWidget(pnlCenter);
   pnlTop->setObjectName(QStringLiteral("pnlTop"));
-  pnlTop->setFixedHeight(25);
+  pnlTop->setFixedHeight(TOP_HEIGHT);
   pnlTop->installEventFilter(this);
   btWGroups = makeButton(pnlTop, "btWGroups", QStringLiteral("Wizard Groups"));
   btWParameters = makeButton(pnlTop, "btWParameters", QStringLiteral("Wizard Parameters"));
@@ -259,6 +286,8 @@ void TfrmWizardMain::RefreshUI() {
     auto add = [this](const QString &text, TWizard *wizard) {
       auto *item = new QListWidgetItem(text, lstGroups);
       item->setData(ROLE_WIZARD, QVariant::fromValue(static_cast<void *>(wizard)));
+      // A name longer than the narrow list can show reads whole in the row's tool tip.
+      item->setToolTip(text);
     };
     add(QStringLiteral("MASTER"), WizardController->MasterWizard.get());
     TWizardList list;
@@ -555,8 +584,51 @@ void TfrmWizardMain::placeMasterPanels() {
 
 void TfrmWizardMain::placeTopButtons() {
   const int half = pnlTop->width() / 2;
+  if (FTopStacked) {
+    const int first = std::max(TOP_HEIGHT, linesHeight(btWGroups, pnlTop->width()));
+    btWGroups->setGeometry(0, 0, pnlTop->width(), first);
+    btWParameters->setGeometry(0, first + 1, pnlTop->width(), pnlTop->height() - first - 1);
+    return;
+  }
   btWGroups->setGeometry(0, 0, half, pnlTop->height());
   btWParameters->setGeometry(half + 1, 0, pnlTop->width() - half - 1, pnlTop->height());
+}
+
+int TfrmWizardMain::masterWidth() const {
+  // The master column holds its buttons' captions and the widest word its labels show ("9840").
+  int widest = std::max(wordsNeed(btFadeMasterPTZoom), wordsNeed(btFadeMasterPTSpeed));
+  const QFontMetrics metrics = lbFadeMasterPTSpeed->fontMetrics();
+  for (const QString &word : {QString::number(SPEED_FADER_MAX * CLOCK_TIME.load(std::memory_order_relaxed)),
+                              QString::number(ZOOM_FADER_MAX), QStringLiteral("Off"), QStringLiteral("ms")})
+    widest = std::max(widest, metrics.horizontalAdvance(word) + 4);
+  return std::max(MASTER_WIDTH, widest);
+}
+
+int TfrmWizardMain::centerNeed() const {
+  int need = 0;
+  for (const QPushButton *b : {btWGroups, btWParameters, btAllOff, btAllMaster, btAllSolo, btResyncWizards, btAuto})
+    need = std::max(need, wordsNeed(b));
+  // The rows of the list in view, beside its scroll bar.
+  const QListWidget *list = lstGroups->isHidden() ? lstParameters : lstGroups;
+  const int frame = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 8;
+  for (int i = 0; i < list->count(); ++i)
+    need = std::max(need, list->fontMetrics().horizontalAdvance(list->item(i)->text()) + frame);
+  return need;
+}
+
+void TfrmWizardMain::fitCenterColumn(int width) {
+  // The view switch side by side when both captions fit their halves, else one above the other;
+  // every button as tall as its wrapped caption.
+  const int half = width / 2;
+  FTopStacked = wordsNeed(btWGroups) > half || wordsNeed(btWParameters) > width - half - 1;
+  if (FTopStacked)
+    pnlTop->setFixedHeight(std::max(TOP_HEIGHT, linesHeight(btWGroups, width)) + 1 +
+                           std::max(TOP_HEIGHT, linesHeight(btWParameters, width)));
+  else
+    pnlTop->setFixedHeight(std::max({TOP_HEIGHT, linesHeight(btWGroups, half), linesHeight(btWParameters, width - half - 1)}));
+  for (QPushButton *b : {btAllOff, btAllMaster, btAllSolo, btResyncWizards, btAuto})
+    b->setFixedHeight(linesHeight(b, width));
+  placeTopButtons();
 }
 
 void TfrmWizardMain::FrameResize() {
@@ -565,15 +637,20 @@ void TfrmWizardMain::FrameResize() {
   FLayingOut = true;
   setUpdatesEnabled(false);
   const int remembered = scroll->value();
-  pnlMasterDimmer->setGeometry(0, 0, MASTER_WIDTH, height());
+  const int master = masterWidth();
+  pnlMasterDimmer->setGeometry(0, 0, master, height());
   pnlSpacer->setGeometry(width() - SPACER_WIDTH, 0, SPACER_WIDTH, height());
   const int scrollWidth = scroll->sizeHint().width();
   scroll->setGeometry(width() - SPACER_WIDTH - scrollWidth, 0, scrollWidth, height());
-  const int c = width() - SPACER_WIDTH - scrollWidth - 3 - MASTER_WIDTH;
-  pnlCenter->setGeometry(1 + MASTER_WIDTH, 0, std::max(0, static_cast<int>(c * 0.2)), height());
+  const int c = width() - SPACER_WIDTH - scrollWidth - 3 - master;
+  // The centre column takes a fifth, or what its captions and rows need, up to half the room.
+  const int share = std::max(0, static_cast<int>(c * 0.2));
+  const int centerWidth = std::max(share, std::min(centerNeed(), c / 2));
+  fitCenterColumn(centerWidth);
+  pnlCenter->setGeometry(1 + master, 0, centerWidth, height());
   if (QWidget *view = visibleView()) {
-    const int left = 33 + pnlCenter->width();
-    view->setGeometry(left, view->y(), std::max(0, c + 32 - left), view->height());
+    const int left = master + 1 + pnlCenter->width();
+    view->setGeometry(left, view->y(), std::max(0, c + master - left), view->height());
     if (view->height() > height()) {
       const int max = view->height() - height();
       const bool byGroup = view == frameWizardByGroup;

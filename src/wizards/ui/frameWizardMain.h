@@ -110,6 +110,12 @@ private:
   QWidget *visibleView() const;
   void placeMasterPanels();
   void placeTopButtons();
+  // What the master column and the centre column need for their captions and rows whole.
+  int masterWidth() const;
+  int centerNeed() const;
+  // The centre column's buttons at its width: the view switch side by side or stacked, each
+  // button as tall as its wrapped caption.
+  void fitCenterColumn(int width);
 
   TDimmersUIController *dimmersUIController;
   std::unique_ptr<IActionPopupMenu> FActionPopupMenu;
@@ -120,4 +126,5 @@ private:
   bool FGroupsClickAttached = true;
   bool FParametersClickAttached = true;
   bool FLayingOut = false;
+  bool FTopStacked = false;
 };

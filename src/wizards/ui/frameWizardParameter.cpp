@@ -10,6 +10,8 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "ui/ControlsMath.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/classButtonContainer.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
@@ -86,7 +88,6 @@ TfrmWizardParameter::TfrmWizardParameter(QWidget *owner, const TWizardParameterF
       WizardParameterListController(refs.WizardParameterListController),
       WizardController(refs.WizardController) {
   resize(S(667), S(FRAME_HEIGHT));
-  setFixedHeight(S(FRAME_HEIGHT));
   pnl = new QWidget(this);
   pnl->setObjectName(QStringLiteral("pnl"));
   paramName = frameParameterLabel(pnl, "paramName", QString());
@@ -357,68 +358,166 @@ void TfrmWizardParameter::resizeEvent(QResizeEvent *event) {
   FrameResize();
 }
 
-void TfrmWizardParameter::FrameResize() {
-  const int w = width(), h = height();
-  pnl->setGeometry(0, 0, w, h);
-  const int right = w - S(64 + 84);
-  const int opWidth = S(38);
-  // The right block: "Ef" and "Auto" above "OFF".
-  btParameters->setGeometry(right + S(4), S(4), S(70), S(44));
-  btAuto->setGeometry(right + S(78), S(4), S(68), S(44));
-  btOff->setGeometry(right + S(4), S(52), S(142), S(44));
-  // The kind's three buttons in a column left of it.
-  const int opLeft = right - S(40);
-  btOp1->setGeometry(opLeft, S(2), opWidth, S(30));
-  btOp2->setGeometry(opLeft, S(34), opWidth, S(30));
-  btOp3->setGeometry(opLeft, S(66), opWidth, S(30));
-  // Solo and master on the left.
-  btSolo->setGeometry(S(2), S(4), S(64), S(44));
-  btMaster->setGeometry(S(2), S(52), S(64), S(44));
+void TfrmWizardParameter::FrameResize() { placeControls(width(), true); }
 
-  int c = w - S(64) - S(84);
-  int listRight = opLeft - S(1);
-  if (btOp1->isVisibleTo(this))
-    c -= S(40);
-  else
-    listRight = btOp3->x() - S(1);
+int TfrmWizardParameter::HeightFor(int w) { return placeControls(w, false); }
+
+namespace {
+// The width a push button needs for its caption on one line.
+int captionNeed(const QPushButton *b) {
+  return b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + ButtonCaptionFrame(b).width() + 2;
+}
+
+// The width a label needs for a text.
+int labelNeed(const QLabel *l, const QString &text) {
+  return l->fontMetrics().horizontalAdvance(text) + 2 * l->margin() + l->contentsMargins().left() +
+         l->contentsMargins().right() + 2;
+}
+}  // namespace
+
+int TfrmWizardParameter::placeControls(int w, bool apply) {
+  const auto put = [apply](QWidget *widget, int x, int y, int width, int height) {
+    if (apply)
+      widget->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+  };
+  const bool opsShown = !btOp1->isHidden();
+  const bool valueShown = !vlParam1->isHidden();
+  const bool speedShown = !vlSpeed->isHidden();
+  // What the captions need: the labels hold the widest text their values can show.
+  // The caption's room is measured at the desk's own size: the shrinking below never makes it
+  // smaller than that.
+  QFont nameFont = font();
+  nameFont.setBold(true);
+  const int nameNeed = QFontMetrics(nameFont).horizontalAdvance(paramName->text()) + S(4);
+  const int param1Need = labelNeed(lbParam1, lbParam1->text());
+  const int value1Need = labelNeed(lbValue1, QString::number(std::max(vlParam1->Max(), 0)));
+  const int paramNeed = labelNeed(lbParam, lbParam->text());
+  const int valueNeed =
+      labelNeed(lbValue, QString::number(vlSpeed->Max() * CLOCK_TIME.load()) + QStringLiteral(" ms"));
+  const int minFader = S(40);
+
+  // The designed row: solo and master at the left, "Ef", "Auto" and "OFF" at the right with the
+  // kind's buttons beside them, the caption and the faders on top and the presets below. Each
+  // button and label is at least as wide as its caption needs.
+  const int soloWidth = std::max({S(64), captionNeed(btSolo), captionNeed(btMaster)});
+  const int efWidth = std::max(S(70), captionNeed(btParameters));
+  const int autoWidth = std::max(S(68), captionNeed(btAuto));
+  const int offWidth = std::max(efWidth + S(4) + autoWidth, captionNeed(btOff));
+  const int opWidth = opsShown ? std::max({S(38), captionNeed(btOp1), captionNeed(btOp2), captionNeed(btOp3)}) : S(38);
+  const int right = w - (S(4) + offWidth + S(2));
+  const int opLeft = right - (opWidth + S(2));
+  const int middle = S(2) + soloWidth + S(4);
+  // The unit of the row's proportions: a hundredth of the room up to the kind's buttons (up to
+  // the right block when they are hidden), as wide as the design's with its sizes.
+  const int c = (opsShown ? opLeft : right) - (middle - S(70));
+  // The presets end beside the kind's buttons (beside where they would stand when hidden).
+  const int listRight = opLeft - S(1);
   const int u = std::max(c / 100, 1);
   const int gap = u;
-  const int rowTop = S(4), rowHeight = S(26);
-  paramName->setGeometry(S(70), rowTop, 10 * u, rowHeight);
-  int x = S(70) + 10 * u;
-  auto place = [&](QWidget *wd, int width) {
-    wd->setGeometry(x, rowTop, width, rowHeight);
-    x += width + gap;
-  };
-  const bool valueVisible = vlParam1->isVisibleTo(this);
-  const bool speedVisible = vlSpeed->isVisibleTo(this);
-  if (!valueVisible) {
-    place(lbParam, 10 * u);
-    place(vlSpeed, 70 * u);
-    place(lbValue, 10 * u);
-  } else if (speedVisible) {
-    place(lbParam1, 10 * u);
-    place(vlParam1, 30 * u);
-    place(lbValue1, 5 * u);
-    place(lbParam, 10 * u);
-    place(vlSpeed, 25 * u);
-    place(lbValue, 10 * u);
-  } else {
-    place(lbParam1, 10 * u);
-    place(vlParam1, 70 * u);
-    place(lbValue1, 10 * u);
+  const int nameWidth = std::max(10 * u, nameNeed);
+  int fixedLabels = 0, faderCount = 0;
+  if (valueShown) {
+    fixedLabels += std::max(10 * u, param1Need) + std::max(5 * u, value1Need) + 3 * gap;
+    ++faderCount;
   }
-  const int listTop = rowTop + rowHeight + S(4);
-  pnlList->setGeometry(S(70), listTop, std::max(listRight - S(70), 0), std::max(h - listTop - S(4), 0));
-  wButtonContainer->setGeometry(0, 0, pnlList->width(), pnlList->height());
+  if (speedShown) {
+    fixedLabels += std::max(10 * u, paramNeed) + std::max(10 * u, valueNeed) + 3 * gap;
+    ++faderCount;
+  }
+  const int faderRoom = listRight - (middle + nameWidth + gap) - fixedLabels;
+  const bool designed = faderRoom >= faderCount * minFader && listRight - middle >= S(2 * PRESET_BUTTON_WIDTH);
 
-  // The caption's font shrinks until the caption fits, down to 6 points.
-  QFont font = paramName->font();
-  int size = 12;
-  font.setPointSize(size);
-  while (QFontMetrics(font).horizontalAdvance(paramName->text()) > paramName->width() && size > 6)
-    font.setPointSize(--size);
-  paramName->setFont(font);
+  int height = S(FRAME_HEIGHT);
+  if (designed) {
+    const int h = S(FRAME_HEIGHT);
+    put(pnl, 0, 0, w, h);
+    put(btParameters, right + S(4), S(4), efWidth, S(44));
+    put(btAuto, right + S(4) + efWidth + S(4), S(4), autoWidth, S(44));
+    put(btOff, right + S(4), S(52), offWidth, S(44));
+    put(btOp1, opLeft, S(2), opWidth, S(30));
+    put(btOp2, opLeft, S(34), opWidth, S(30));
+    put(btOp3, opLeft, S(66), opWidth, S(30));
+    put(btSolo, S(2), S(4), soloWidth, S(44));
+    put(btMaster, S(2), S(52), soloWidth, S(44));
+    const int rowTop = S(4), rowHeight = S(26);
+    put(paramName, middle, rowTop, nameWidth, rowHeight);
+    int x = middle + nameWidth + gap;
+    const auto place = [&](QWidget *widget, int width) {
+      put(widget, x, rowTop, width, rowHeight);
+      x += width + gap;
+    };
+    // The faders share what the labels leave in the design's proportions.
+    if (valueShown && speedShown) {
+      const int first = faderRoom * 30 / 55;
+      place(lbParam1, std::max(10 * u, param1Need));
+      place(vlParam1, first);
+      place(lbValue1, std::max(5 * u, value1Need));
+      place(lbParam, std::max(10 * u, paramNeed));
+      place(vlSpeed, faderRoom - first);
+      place(lbValue, std::max(10 * u, valueNeed));
+    } else if (speedShown) {
+      place(lbParam, std::max(10 * u, paramNeed));
+      place(vlSpeed, faderRoom);
+      place(lbValue, std::max(10 * u, valueNeed));
+    } else if (valueShown) {
+      place(lbParam1, std::max(10 * u, param1Need));
+      place(vlParam1, faderRoom);
+      place(lbValue1, std::max(5 * u, value1Need));
+    }
+    const int listTop = rowTop + rowHeight + S(4);
+    put(pnlList, middle, listTop, listRight - middle, h - listTop - S(4));
+  } else {
+    // Too narrow for the designed row: the caption on top, the buttons in as many rows as their
+    // captions need, each fader under its label and value, the presets at the bottom.
+    const int inner = w - S(4);
+    int y = S(4);
+    put(paramName, S(2), y, inner, S(24));
+    y += S(26);
+    std::vector<QPushButton *> buttons = {btSolo, btMaster};
+    if (opsShown)
+      for (QPushButton *b : {btOp1, btOp2, btOp3})
+        if (!b->isHidden())
+          buttons.push_back(b);
+    for (QPushButton *b : {btParameters, btAuto, btOff})
+      buttons.push_back(b);
+    std::vector<int> needs;
+    for (QPushButton *b : buttons)
+      needs.push_back(captionNeed(b));
+    const std::vector<TRowPlace> places = WrappedButtonRow(needs, inner, S(2));
+    for (size_t i = 0; i < buttons.size(); ++i)
+      put(buttons[i], S(2) + places[i].Left, y + places[i].Row * S(32), places[i].Width, S(30));
+    y += (places.empty() ? 0 : places.back().Row + 1) * S(32);
+    // The label at the left and the value at the right above the fader (one under the other
+    // when the two do not fit side by side).
+    const auto faderRows = [&](QLabel *label, int labelWidth, TsTrackBar *fader, QLabel *value, int valueWidth) {
+      const bool stacked = labelWidth + valueWidth > inner;
+      put(label, S(2), y, std::min(labelWidth, inner), S(20));
+      put(value, S(2) + inner - std::min(valueWidth, inner), y + (stacked ? S(20) : 0), std::min(valueWidth, inner),
+          S(20));
+      y += stacked ? S(40) : S(20);
+      put(fader, S(2), y, inner, S(26));
+      y += S(28);
+    };
+    if (valueShown)
+      faderRows(lbParam1, param1Need, vlParam1, lbValue1, value1Need);
+    if (speedShown)
+      faderRows(lbParam, paramNeed, vlSpeed, lbValue, valueNeed);
+    put(pnlList, S(2), y, inner, S(50));
+    y += S(52);
+    height = y + S(2);
+    put(pnl, 0, 0, w, height);
+  }
+  if (apply) {
+    wButtonContainer->setGeometry(0, 0, pnlList->width(), pnlList->height());
+    // The caption's font shrinks until the caption fits, down to 6 points.
+    QFont font = paramName->font();
+    int size = 12;
+    font.setPointSize(size);
+    while (QFontMetrics(font).horizontalAdvance(paramName->text()) > paramName->width() && size > 6)
+      font.setPointSize(--size);
+    paramName->setFont(font);
+  }
+  return height;
 }
 
 // ---- Channel families.

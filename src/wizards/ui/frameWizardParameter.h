@@ -52,6 +52,10 @@ public:
   TfrmWizardParameter(QWidget *owner, const TWizardParameterFrameRefs &refs);
   ~TfrmWizardParameter() override;
 
+  // The height the frame takes at a width: the designed one where the designed row holds every
+  // caption whole, more where the frame stacks its controls instead.
+  int HeightFor(int width);
+
   // Rebinds the frame (no refresh).
   void SetWizardParameter(TWizardParameter *parameter) { FWizardParameter = parameter; }
   TWizardParameter *WizardParameter() const { return FWizardParameter; }
@@ -135,6 +139,8 @@ protected:
 
 private:
   void ButtonContainerMoveParentEvent(int &deltaY);
+  // Lays the controls out at a width (only measures unless apply); returns the height taken.
+  int placeControls(int width, bool apply);
 };
 
 // Dimmer, strobe, gobo, prism, prism rotation, gobo rotation, focus, zoom, wash, the specials.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectTestUtil.h"
+#include "common/OffProcessor.h"
 #include "ledfx/effects/SuperFastEffectScript.h"
 #include "ledfx/engine/LedScriptApi.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
@@ -201,6 +202,44 @@ procedure OnExecute(w, h: integer); begin DoClear; end;)");
   f.effect->Render(false);
   f.Bind("LoopsInHandler");
   EXPECT_TRUE(f.Script().HasRuntime());
+}
+
+// A script effect whose render thread is kept off the processor for 20 ms in each frame (as a
+// render thread of low priority is on a busy machine), while its script takes a small part of its
+// unit budget, draws every frame and is never stopped; one that uses its whole budget in three
+// frames in a row is stopped and listed as stopped by its budget until it is bound again.
+TEST(ScriptEffect, OnlyTheScriptsOwnWorkStopsIt) {
+  TScriptFixture f;
+  f.Add("Fifth", R"(var n: integer;
+procedure OnExecute(w, h: integer); var i: integer;
+begin for i := 1 to 1500 do n := n + 1; SetColorRGB(0, 255, 0); DoPixel(1, 1); end;)");
+  f.Add("Whole", "procedure OnExecute(w, h: integer); begin while true do; end;");
+  const auto stoppedBy = [](const char *script) {
+    for (const TLedScriptStop &s : StoppedLedScripts())
+      if (s.Script == QLatin1String(script))
+        return s.Limit;
+    return ScriptRunStatus::rsOk;
+  };
+
+  f.Bind("Fifth");
+  TOffProcessor off(20);
+  const int heldBefore = TOffProcessor::Held();
+  for (int frame = 0; frame < 5; ++frame) {
+    ASSERT_TRUE(off.Arm(30));
+    f.effect->Render(false);
+    off.Disarm();
+    EXPECT_EQ(f.Pixel(1, 1), Color32(0, 255, 0)) << frame;
+  }
+  EXPECT_GE(TOffProcessor::Held() - heldBefore, 5) << "every frame's render was held";
+  EXPECT_TRUE(f.Script().LastError().isEmpty()) << f.Script().LastError().toStdString();
+  EXPECT_EQ(stoppedBy("Fifth"), ScriptRunStatus::rsOk);
+
+  f.Bind("Whole");
+  for (int frame = 0; frame < 4; ++frame)
+    f.effect->Render(false);
+  EXPECT_EQ(stoppedBy("Whole"), ScriptRunStatus::rsBudget);
+  f.Bind("Fifth");
+  EXPECT_EQ(stoppedBy("Whole"), ScriptRunStatus::rsOk) << "bound again, it runs again";
 }
 
 TEST(ScriptEffect, AScriptThatDidNotCompileDrawsNothing) {

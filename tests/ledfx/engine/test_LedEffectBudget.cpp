@@ -7,10 +7,12 @@
 #include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedEffectBudget.h"
 #include "ledfx/engine/LedEffectRoom.h"
+#include "ledfx/engine/LedSharedState.h"
 #include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/WizardEffectContainer.h"
 #include "model/DMXPublic.h"
 #include "platform/Random.h"
 #include "ui/language.h"
@@ -20,6 +22,7 @@
 #include <malloc.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,10 +112,13 @@ TEST_F(LedEffectBudgetTest, RoomGivenBackGoesToTheSlotsLeftOutInTheirOrder) {
   ASSERT_GE(fitting, 2);
   TSlots first = MakeHolders(int(fitting) + 3, 1500, global, plasma);
   ASSERT_EQ(Made(first), fitting);
-  // The decks take effects of every kind whatever the wizards hold.
-  engine.SetConfigFromScene(QStringLiteral("\"MLLEffectId=3\",\"MLREffectId=4\",\"MRLEffectId=23\",\"MRREffectId=27\","));
+  // The decks take effects of every kind whatever the wizards hold (their plasma, of the wizards'
+  // size, shares the wizards' field).
+  engine.SetConfigFromScene(
+      QStringLiteral("\"MLLEffectId=3\",\"MLLSize=5\",\"MLREffectId=4\",\"MRLEffectId=23\",\"MRREffectId=27\","));
   for (const TSuperFastEffectContainer *deck : engine.Containers())
     EXPECT_NE(deck->Effect(), nullptr);
+  EXPECT_EQ(LedSharedState::Count(), 1);
   TSlots second = MakeHolders(int(fitting) + 3, 1500, global, plasma);
   EXPECT_EQ(Made(second), 0) << "the first ones hold the room";
   EXPECT_EQ(LedEffectRoom::Waiting(), 6 + int(fitting));
@@ -239,11 +245,10 @@ TEST_F(LedEffectBudgetTest, TheTableCountsAtLeastWhatEachKindKeeps) {
       for (int i = 0; i < 12; ++i)
         slot.Render(i % 4 == 0);
     };
-    {
-      // What the kind makes once for the whole program (fonts, tables) is made first.
-      TSuperFastEffectContainer warm(SIDE, SIDE, &global);
-      makeAndRender(warm);
-    }
+    // What the kind makes once for the whole program (fonts, tables) or shares among its effects
+    // of a size (a plasma's field) is made first, and held while the slot is measured.
+    TSuperFastEffectContainer warm(SIDE, SIDE, &global);
+    makeAndRender(warm);
     const size_t before = mallinfo2().uordblks;
     {
       auto slot = std::make_unique<TSuperFastEffectContainer>(SIDE, SIDE, &global);
@@ -259,6 +264,61 @@ TEST_F(LedEffectBudgetTest, TheTableCountsAtLeastWhatEachKindKeeps) {
       EXPECT_FALSE(slot->Effect()->KeepsDrawingSurface());
     }
   }
+}
+
+// Two list steps of twenty plasma wizards each on 800 x 800 fit beside each other within the
+// bound: the forty hold one field of sine sums between them, their renders on threads without a
+// work set (as the LED render threads render the wizards) borrow a few drawing surfaces instead of
+// keeping one each, and what the budget counts is what the effects hold (measured from the heap).
+TEST_F(LedEffectBudgetTest, TwoStepsOfTwentyPlasmaWizardsFitBesideEachOtherOn800x800) {
+  constexpr int32_t SIDE = 800;
+  constexpr int STEPS = 2, GROUPS = 20, THREADS = 4;
+  TSuperFastEffectController engine(SIDE, SIDE, &global, nullptr);
+  TLedEffectBudget &budget = TLedEffectBudget::Instance();
+  // The heap's blocks in use, mapped ones (the pictures) included.
+  const auto inUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return int64_t(m.uordblks) + int64_t(m.hblkhd);
+  };
+  TLedLentSurfaces::Instance().Sweep(0, 0);
+  const int64_t before = inUse();
+  const int64_t usedBefore = budget.Used().Bytes, engineBefore = budget.Engine().Bytes;
+  TSlots wizards;
+  for (int i = 0; i < STEPS * GROUPS; ++i) {
+    wizards.push_back(std::make_unique<TSuperFastEffectContainer>(SIDE, SIDE, &global));
+    wizards.back()->SetCopyBytesPerPixel(TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL);
+    wizards.back()->SetParametersAsString(QStringLiteral("wiz"), QStringLiteral("\"wizEffectId=3\""));
+  }
+  EXPECT_EQ(Made(wizards), STEPS * GROUPS) << "every wizard of both steps is made";
+  EXPECT_EQ(LedSharedState::Count(), 1) << "one field for the forty plasmas";
+  // Rendered as the render threads render them: no work set bound.
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round)
+        for (size_t i = size_t(t); i < wizards.size(); i += THREADS)
+          wizards[i]->Render(false);
+    });
+  for (std::thread &t : threads)
+    t.join();
+  EXPECT_LE(TLedLentSurfaces::Instance().CountOf(SIDE, SIDE), THREADS) << "a surface for each render at once";
+  for (const auto &w : wizards)
+    EXPECT_FALSE(w->Effect()->KeepsDrawingSurface());
+  // Their pictures and copies, the field, and the lent surfaces with the engine.
+  const int64_t counted = budget.Used().Bytes - usedBefore + budget.Engine().Bytes - engineBefore;
+  EXPECT_GE(LedEffectsFitting(3, SIDE, SIDE, TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL), STEPS * GROUPS);
+  EXPECT_LE(budget.Engine().Bytes + budget.Used().Bytes, budget.Bound().Bytes);
+  // What the budget counts is at least what they hold (the kept pictures their holders count
+  // are not made here: the count may be above by those, never below).
+  const int64_t held = inUse() - before;
+  EXPECT_LE(held, counted) << "held " << held / (1 << 20) << " MB, counted " << counted / (1 << 20) << " MB";
+  // Once they go, so does what they shared.
+  wizards.clear();
+  LedSharedState::Sweep();
+  TLedLentSurfaces::Instance().Sweep(0, 0);
+  EXPECT_EQ(LedSharedState::Count(), 0);
+  EXPECT_EQ(budget.Used().Bytes, usedBefore);
+  EXPECT_EQ(budget.Engine().Bytes, engineBefore);
 }
 
 // A batch: the slots only note their effects, which it makes when it ends and hands over in one

@@ -102,14 +102,18 @@ TEST_F(LedEffectHandOverTest, WithoutRoomBesideTheOldEffectItsLastPictureHoldsTh
   constexpr int32_t SIDE = 1200;
   TSuperFastEffectController engine(SIDE, SIDE, &global, nullptr);
   TLedEffectBudget &budget = TLedEffectBudget::Instance();
-  const int64_t one = LedEffectKindCost(1, SIDE, SIDE).Bytes +
-                      int64_t(TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL) * SIDE * SIDE;
-  // Slots enough to fill the room but for less than one more effect.
+  // Slots until the budget refuses one; the last of them gives its room to the slot of the case,
+  // which then has no room for one more effect beside its own.
   std::vector<std::unique_ptr<TWizardEffectContainer>> fill;
-  while (budget.Used().Bytes + 2 * one <= budget.Bound().Bytes - budget.Engine().Bytes) {
-    fill.push_back(std::make_unique<TWizardEffectContainer>(SIDE, SIDE, &global, nullptr));
-    fill.back()->SetParametersAsString(QStringLiteral("wiz"), Effect(1));
+  for (;;) {
+    auto next = std::make_unique<TWizardEffectContainer>(SIDE, SIDE, &global, nullptr);
+    next->SetParametersAsString(QStringLiteral("wiz"), Effect(1));
+    if (!next->Container().Effect())
+      break;
+    fill.push_back(std::move(next));
   }
+  ASSERT_FALSE(fill.empty());
+  fill.pop_back();
   TWizardEffectContainer slot(SIDE, SIDE, &global, nullptr);
   slot.SetParametersAsString(QStringLiteral("wiz"), Effect(1));
   ASSERT_NE(slot.Container().Effect(), nullptr);

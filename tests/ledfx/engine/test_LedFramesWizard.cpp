@@ -2,6 +2,7 @@
 
 #include "LedTestUtil.h"
 #include "model/classProcessOutput.h"
+#include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/WizardLedFrames.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
@@ -273,6 +274,38 @@ TEST(LedFramesWizard, TheWizardsInterfacesReadQImages) {
   e.Device = dim;
   s.frames.Wizard().ProcessForWizard(*s.po, white, frfDimmer, std::vector<TWizardDeviceChannel *>{&e}, true, false);
   EXPECT_EQ(s.ch(50), 255);
+}
+
+// A wizard handed the LED panel's master picture (a view of the master mixer's pixels) maps what
+// the pixel mapping maps in the cycle instead (the copy kept while a render is out): never the
+// mixer a late render has just cleared. Any other picture is mapped as it is.
+TEST(LedFramesWizard, TheMasterPictureIsMappedAsThePixelMappingMapsIt) {
+  WizardFramesShow s;
+  TDevice *bar = s.add(wizLedBar("Bar", 1, 2, 2));
+  s.sync();
+  TSuperFastImage mixer(20, 20), kept(20, 20);
+  mixer.Clear(clBlack32);  // a late render cleared it
+  kept.Clear(Color32(0, 255, 0));
+  const QImage master(reinterpret_cast<const uchar *>(mixer.Bits()), 20, 20, 20 * 4, QImage::Format_ARGB32);
+  WizardMatrixLinks().MasterPicture = master;
+  const TSuperFastImage *mapped = &kept;
+  WizardMappedMasterPicture() = [&mapped] { return mapped; };
+  const auto mapBar = [&](const QImage &image) {
+    s.po->channels.fill(-1);
+    s.frames.Wizard().ProcessForWizard(nullptr, nullptr, *s.po, image, std::vector<TDevice *>{bar}, true, true, true,
+                                       false);
+    return std::vector<int>{s.ch(1), s.ch(2), s.ch(3)};
+  };
+  EXPECT_EQ(mapBar(master), (std::vector<int>{0, 255, 0})) << "the kept copy";
+  mapped = &mixer;
+  EXPECT_EQ(mapBar(master), (std::vector<int>{0, 0, 0})) << "the mixer, once its render was collected";
+  QImage other(20, 20, QImage::Format_RGB32);
+  other.fill(Qt::red);
+  mapped = &kept;
+  EXPECT_EQ(mapBar(other), (std::vector<int>{255, 0, 0})) << "another picture as it is";
+  WizardMappedMasterPicture() = nullptr;
+  EXPECT_EQ(mapBar(master), (std::vector<int>{0, 0, 0})) << "no link: the picture handed over";
+  WizardMatrixLinks() = {};
 }
 
 TEST(LedFramesWizard, DamagedFramesWriteOnlyWhatTheyCan) {

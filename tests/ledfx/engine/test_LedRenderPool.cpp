@@ -2,6 +2,7 @@
 // at every matrix speed; a render that outlasts the cycle's share of the period is carried over
 // (the cycle maps the last finished picture and goes on); a pause quiets them; a holder that goes
 // while its render waits is never rendered; the load panel's rate and its single notice.
+#include "common/WaitUntil.h"
 #include "ledfx/engine/LedPictureRate.h"
 #include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
@@ -38,8 +39,8 @@ public:
       Order->push_back(Id);
     }
     Started.store(true);
-    while (Hold.load())
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // Rendering until the case releases it (bounded: a case that stopped early still ends it).
+    WaitUntil([this] { return !Hold.load(); }, std::chrono::seconds(30), "the case to release the render");
     Live.store(Live.load() + 1);
     Runs.fetch_add(1);
   }
@@ -54,14 +55,9 @@ public:
   std::atomic<int> Runs{0};
 };
 
-void waitFor(const std::function<bool()> &done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  ASSERT_TRUE(done());
-}
-
-constexpr int64_t kShortBudgetNs = 2000000;  // 2 ms
+// A cycle's budget that has run out by the time the cycle awaits its job: the job, held by the
+// case, is still out at the deadline whatever the machine's load.
+constexpr int64_t kSpentBudgetNs = 1;
 
 TEST(LedRenderPool, ARenderStillOutAtTheDeadlineIsCarriedOverAndCollectedNextCycle) {
   TLedRenderPool pool(2);
@@ -75,9 +71,10 @@ TEST(LedRenderPool, ARenderStillOutAtTheDeadlineIsCarriedOverAndCollectedNextCyc
 
   // A slow one: at the deadline the cycle leaves it rendering and maps the picture kept aside.
   job.Hold.store(true);
-  pool.BeginCycle(kShortBudgetNs);
+  job.Started.store(false);
+  pool.BeginCycle(kSpentBudgetNs);
   ASSERT_TRUE(pool.Submit(job));
-  waitFor([&] { return job.Started.load(); });
+  ASSERT_TRUE(WaitUntil([&] { return job.Started.load(); }, std::chrono::seconds(30), "the render to start"));
   EXPECT_EQ(pool.Await(job), TLedRenderPool::awKept);
   EXPECT_EQ(job.Kept, 1);
   pool.EndCycle();
@@ -103,9 +100,9 @@ TEST(LedRenderPool, AJobStillQueuedAtTheDeadlineIsTakenBackAndRunsFirstAfterTheC
   std::mutex lock;
   TSlowJob blocker(pool, 0, &order, &lock), late(pool, 1, &order, &lock), next(pool, 2, &order, &lock);
   blocker.Hold.store(true);
-  pool.BeginCycle(kShortBudgetNs);
+  pool.BeginCycle(kSpentBudgetNs);
   ASSERT_TRUE(pool.Submit(blocker));
-  waitFor([&] { return blocker.Started.load(); });
+  ASSERT_TRUE(WaitUntil([&] { return blocker.Started.load(); }, std::chrono::seconds(30), "the blocking render to start"));
   ASSERT_TRUE(pool.Submit(late));
   // The only thread is busy: the job has not started, so its untouched picture is mapped.
   EXPECT_EQ(pool.Await(late), TLedRenderPool::awUntouched);
@@ -114,7 +111,8 @@ TEST(LedRenderPool, AJobStillQueuedAtTheDeadlineIsTakenBackAndRunsFirstAfterTheC
   // Handed out later, another job still waits behind the one taken back.
   ASSERT_TRUE(pool.Submit(next));
   blocker.Hold.store(false);
-  waitFor([&] { return late.Runs.load() == 1 && next.Runs.load() == 1; });
+  ASSERT_TRUE(WaitUntil([&] { return late.Runs.load() == 1 && next.Runs.load() == 1; }, std::chrono::seconds(30),
+                        "the job taken back and the next one to run"));
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
@@ -137,7 +135,7 @@ TEST(LedRenderPool, ACycleThatRanPastThePeriodHalvesTheNextWaitThatGrowsBackWhil
   pool.EndCycle();
   EXPECT_EQ(pool.StaleCollections(), 1u) << "the picture mapped is the one before";
   job.Hold.store(false);
-  waitFor([&] { return job.Runs.load() == 1; });
+  ASSERT_TRUE(WaitUntil([&] { return job.Runs.load() == 1; }, std::chrono::seconds(30), "the released render to end"));
   // Collected after it ended: a new picture.
   pool.BeginCycle(0);
   EXPECT_EQ(pool.Await(job), TLedRenderPool::awFresh);
@@ -158,7 +156,7 @@ TEST(LedRenderPool, QuiesceEndsTheRendersOutAndTakesBackTheQueuedOnes) {
   TSlowJob running(pool, 0), queued(pool, 1);
   running.Hold.store(true);
   ASSERT_TRUE(pool.Submit(running));
-  waitFor([&] { return running.Started.load(); });
+  ASSERT_TRUE(WaitUntil([&] { return running.Started.load(); }, std::chrono::seconds(30), "the render to start"));
   ASSERT_TRUE(pool.Submit(queued));
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -183,7 +181,7 @@ TEST(LedRenderPool, AHolderDestroyedWhileQueuedIsNeverRendered) {
   TSlowJob blocker(pool, 0);
   blocker.Hold.store(true);
   ASSERT_TRUE(pool.Submit(blocker));
-  waitFor([&] { return blocker.Started.load(); });
+  ASSERT_TRUE(WaitUntil([&] { return blocker.Started.load(); }, std::chrono::seconds(30), "the blocking render to start"));
   std::atomic<int> *runs = nullptr;
   auto gone = std::make_unique<TSlowJob>(pool, 1);
   ASSERT_TRUE(pool.Submit(*gone));
@@ -257,32 +255,36 @@ TEST(LedRenderPool, AMatrixEffectOnTheRenderThreadsDrawsWhatItDrawsInlineAtEvery
 
 // ---- The load panel's LED picture rate
 
-TEST(LedPictureRate, ShowsTheRateWhileBehindAndTellsOncePerFall) {
+TEST(LedPictureRate, ShowsTheRateWhileBehindTellsOncePerFallAndTakesItBackOnceCaughtUp) {
   struct TStep {
     int64_t Ms;
     uint64_t Cycles, Awaits, Late;
     bool Behind;
     bool Notice;
+    bool CaughtUp;  // the notice no longer holds: taken back
     double Rate;
   };
   // The output runs at 50 cycles a second, and each cycle awaits 20 holders.
   const TStep steps[] = {
-      {0, 0, 0, 0, false, false, 0},
-      {1000, 50, 1000, 0, false, false, 50},         // all fresh
-      {2000, 100, 2000, 500, true, false, 25},       // half of them late: 25 pictures a second
-      {3000, 150, 3000, 1000, true, false, 25},
-      {4000, 200, 4000, 1500, true, false, 25},
-      {5000, 250, 5000, 2000, true, true, 25},       // three seconds behind: told
-      {6000, 300, 6000, 2500, true, false, 25},      // not again while it stays behind
-      {7000, 350, 7000, 2500, false, false, 50},     // caught up ...
-      {8000, 400, 8000, 3000, true, false, 25},      // ... too briefly: not re-armed
-      {12000, 600, 12000, 5000, true, false, 25},
-      {13000, 650, 13000, 5000, false, false, 50},   // caught up for ten seconds: re-armed
-      {23000, 1150, 23000, 5000, false, false, 50},
-      {24000, 1200, 24000, 5500, true, false, 25},
-      {27000, 1350, 27000, 7000, true, true, 25},    // a new fall: told again
-      {28000, 1400, 28000, 7000, false, false, 50},
-      {29000, 1450, 28000, 7000, false, false, 50},  // no LED work at all: nothing behind
+      {0, 0, 0, 0, false, false, false, 0},
+      {1000, 50, 1000, 0, false, false, false, 50},         // all fresh
+      {2000, 100, 2000, 500, true, false, false, 25},       // half of them late: 25 pictures a second
+      {3000, 150, 3000, 1000, true, false, false, 25},
+      {4000, 200, 4000, 1500, true, false, false, 25},
+      {5000, 250, 5000, 2000, true, true, false, 25},       // three seconds behind: told
+      {6000, 300, 6000, 2500, true, false, false, 25},      // not again while it stays behind
+      {7000, 350, 7000, 2500, false, false, false, 50},     // caught up ...
+      {8000, 400, 8000, 3000, true, false, false, 25},      // ... too briefly: not re-armed, still told
+      {12000, 600, 12000, 5000, true, false, false, 25},
+      {13000, 650, 13000, 5000, false, false, false, 50},   // caught up ...
+      {15000, 750, 15000, 5000, false, false, false, 50},
+      {16000, 800, 16000, 5000, false, false, true, 50},    // ... for three seconds: taken back
+      {23000, 1150, 23000, 5000, false, false, false, 50},  // caught up for ten seconds: re-armed
+      {24000, 1200, 24000, 5500, true, false, false, 25},
+      {27000, 1350, 27000, 7000, true, true, false, 25},    // a new fall: told again
+      {28000, 1400, 28000, 7000, false, false, false, 50},
+      {29000, 1450, 28000, 7000, false, false, false, 50},  // no LED work at all: nothing behind
+      {31000, 1550, 28000, 7000, false, false, true, 50},   // and the notice taken back
   };
   TLedPictureRate rate;
   for (const TStep &s : steps) {
@@ -290,6 +292,7 @@ TEST(LedPictureRate, ShowsTheRateWhileBehindAndTellsOncePerFall) {
     rate.Update(s.Ms, {s.Cycles, s.Awaits, s.Late});
     EXPECT_EQ(rate.Behind(), s.Behind);
     EXPECT_EQ(rate.TakeNotice(), s.Notice);
+    EXPECT_EQ(rate.TakeCaughtUp(), s.CaughtUp);
     EXPECT_NEAR(rate.Rate(), s.Rate, 0.01);
   }
 }

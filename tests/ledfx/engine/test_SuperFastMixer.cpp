@@ -95,8 +95,9 @@ TEST(SuperFastMixer, TheAdditiveMixIsBothPicturesDrawnOntoBlackAndAdded) {
       for (int i = 0; i < image->Width() * image->Height(); ++i) {
         const uint32_t kind = uint32_t(bytes.Random(4));
         const auto alpha = static_cast<uint8_t>(kind == 0 ? 255 : kind == 1 ? 0 : bytes.Random(256));
-        image->Bits()[i] = Color32(uint8_t(bytes.Random(256)), uint8_t(bytes.Random(256)),
-                                   uint8_t(bytes.Random(256)), kind == 3 ? 255 : alpha);
+        // Drawn in a stated order (the last channel first), the same pictures for every compiler.
+        const auto b = uint8_t(bytes.Random(256)), g = uint8_t(bytes.Random(256)), r = uint8_t(bytes.Random(256));
+        image->Bits()[i] = Color32(r, g, b, kind == 3 ? 255 : alpha);
       }
     for (const int32_t crossfader : {-127, -100, -1, 0, 1, 64, 126, 127}) {
       TSuperFastColorChanger colours;
@@ -137,9 +138,12 @@ TEST(SuperFastMixer, AMasterOverBlackDecksGivesTheBytesOfTheFullMix) {
   TSuperFastImage red(W, H), mixed(W, H);
   red.Clear(RED200);
   TRandomGenerator bytes(5);
-  for (int i = 0; i < W * H; ++i)
-    mixed.Bits()[i] = Color32(uint8_t(bytes.Random(256)), uint8_t(bytes.Random(256)), uint8_t(bytes.Random(256)),
-                              i % 3 == 0 ? uint8_t(bytes.Random(256)) : uint8_t(255));
+  for (int i = 0; i < W * H; ++i) {
+    // Drawn in a stated order (the last channel first), the same picture for every compiler.
+    const auto a = i % 3 == 0 ? uint8_t(bytes.Random(256)) : uint8_t(255);
+    const auto b = uint8_t(bytes.Random(256)), g = uint8_t(bytes.Random(256)), r = uint8_t(bytes.Random(256));
+    mixed.Bits()[i] = Color32(r, g, b, a);
+  }
   struct Setting {
     const char *name;
     int32_t mode, crossfader, dimmer, strobe;

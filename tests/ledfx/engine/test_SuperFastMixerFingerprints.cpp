@@ -40,7 +40,11 @@ void fillPicture(TSuperFastImage &image, TRandomGenerator &random) {
     case 2: image.Bits()[i] = rgba(); continue;
     case 3: image.Bits()[i] = rgbClear(); continue;
     case 4: image.Bits()[i] = Color32(0, 0, 0, byte()); continue;
-    case 5: image.Bits()[i] = Color32(byte() & 3, 0, byte() & 1, byte()); continue;
+    case 5: {
+      const uint8_t a = byte(), b = byte() & 1, r = byte() & 3;
+      image.Bits()[i] = Color32(r, 0, b, a);
+      continue;
+    }
     default: break;
     }
     image.Bits()[i] = run;
@@ -103,11 +107,7 @@ TEST(SuperFastMixerFingerprints, MergeModesOverEveryKindOfPixel) {
                                   << c.rightHeight;
     };
     EXPECT_EQ(got, perPixel) << what();
-#if !defined(__clang__)
-    // The recorded results are the desk's own build's (GCC); clang's build mixes other bytes in the
-    // merge modes (not yet known why), so there only the loops are held against each other.
     EXPECT_EQ(perPixel, c.want) << what();
-#endif
   }
   SetSuperFastKernelsPortableOnly(false);
 }

@@ -1,5 +1,6 @@
 // The LED panel's state without its widgets: the automatic crossfade, preset loads into decks,
 // the load-next counter, the preset-list hand-over and the scene texts by mode.
+#include "common/WaitUntil.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
@@ -182,13 +183,16 @@ TEST(SuperLEDPanelModel, PresetNamesCrossThreadsWithoutALock) {
     done = true;
   });
   int taken = 0, wrong = 0;
-  while (!done.load() || g.model.HasPendingPreset()) {
-    if (g.model.TakePendingPreset(name)) {
-      ++taken;
-      if (name != QStringLiteral("Alpha") && name != QStringLiteral("Beta"))
-        ++wrong;
-    }
-  }
+  WaitUntil(
+      [&] {
+        if (g.model.TakePendingPreset(name)) {
+          ++taken;
+          if (name != QStringLiteral("Alpha") && name != QStringLiteral("Beta"))
+            ++wrong;
+        }
+        return done.load() && !g.model.HasPendingPreset();
+      },
+      std::chrono::seconds(30), "the ticks' end with every preset asked for taken");
   tick.join();
   EXPECT_GT(taken, 0);
   EXPECT_EQ(wrong, 0);

@@ -1,5 +1,7 @@
-// The GIF frame library: decoding on the worker at the canvas size, the cache by exact path,
-// re-decoding after a canvas change and the errors of files that are not good GIFs.
+// The GIF frame library: decoding on the worker at the size the file holds (each side at most the
+// canvas'), the cache by exact path, re-decoding after a canvas change of the files whose kept size
+// changes, and the errors (and refusals) of files that are not good GIFs or do not fit.
+#include "common/WaitUntil.h"
 #include "common/ChildProcesses.h"
 #include "ledfx/GifTestWriter.h"
 #include "ledfx/engine/classGIFlibrary.h"
@@ -12,7 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -29,28 +30,54 @@ protected:
                                       SolidFrame(4, 2, qRgb(0, 0, 255))}));
     return p;
   }
+  // Three solid frames of 16 x 12: red, green, blue.
+  QString largeThree() {
+    const QString p = path("large.gif");
+    EXPECT_TRUE(giftest::WriteGif(p, {SolidFrame(16, 12, qRgb(255, 0, 0)), SolidFrame(16, 12, qRgb(0, 255, 0)),
+                                      SolidFrame(16, 12, qRgb(0, 0, 255))}));
+    return p;
+  }
   static void settle(TGIFlib &lib) {
     lib.WaitIdle();
     lib.InstallFinished();
   }
 };
 
-TEST_F(GIFLibrary, DecodesEveryFrameInOrderAtTheCanvasSize) {
-  TGIFlib lib(8, 6);
-  TGIFfile *f = lib.GetGifFile(threeFrames());
-  ASSERT_NE(f, nullptr);
-  settle(lib);
-  const TGIFFrames *frames = f->Frames();
-  ASSERT_NE(frames, nullptr);
-  EXPECT_EQ(frames->Count, 3);
-  EXPECT_EQ(frames->Width, 8);
-  EXPECT_EQ(frames->Height, 6);
+// A file smaller than the canvas is kept at its own size (the effect scales it as it draws); one
+// larger than the canvas on a side is kept at the canvas' size there.
+TEST_F(GIFLibrary, DecodesEveryFrameInOrderAtTheSizeTheFileHoldsWithinTheCanvas) {
+  struct TCase {
+    const char *what;
+    int canvasW, canvasH;
+    bool large;
+    int keptW, keptH;
+  };
+  const TCase cases[] = {
+      {"4 x 2 on 8 x 6: its own size", 8, 6, false, 4, 2},
+      {"16 x 12 on 8 x 6: the canvas' size", 8, 6, true, 8, 6},
+      {"16 x 12 on 20 x 5: the file's width, the canvas' height", 20, 5, true, 16, 5},
+  };
   const TColor32 expected[] = {Color32(255, 0, 0), Color32(0, 255, 0), Color32(0, 0, 255)};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(frames->Frame(i)[0], expected[i]) << i;
-    EXPECT_EQ(frames->Frame(i)[8 * 6 - 1], expected[i]) << i;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    TGIFlib lib(c.canvasW, c.canvasH);
+    TGIFfile *f = lib.GetGifFile(c.large ? largeThree() : threeFrames());
+    ASSERT_NE(f, nullptr);
+    settle(lib);
+    const TGIFFrames *frames = f->Frames();
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->Count, 3);
+    EXPECT_EQ(frames->Width, c.keptW);
+    EXPECT_EQ(frames->Height, c.keptH);
+    EXPECT_EQ(frames->FileWidth, c.large ? 16 : 4);
+    EXPECT_EQ(frames->FileHeight, c.large ? 12 : 2);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(frames->Frame(i)[0], expected[i]) << i;
+      EXPECT_EQ(frames->Frame(i)[c.keptW * c.keptH - 1], expected[i]) << i;
+    }
+    EXPECT_TRUE(f->LastError().isEmpty());
+    EXPECT_EQ(f->Refusal(), grNone);
   }
-  EXPECT_TRUE(f->LastError().isEmpty());
 }
 
 TEST_F(GIFLibrary, PathsAreCachedExactlyAndAnEmptyNameGivesNothing) {
@@ -86,21 +113,28 @@ TEST_F(GIFLibrary, SetImageAreaSizeOnAnEmptyCacheOnlyStoresTheSize) {
   EXPECT_EQ(lib.Width(), 7);
   EXPECT_EQ(lib.Height(), 5);
   EXPECT_EQ(lib.Count(), 0);
-  TGIFfile *f = lib.GetGifFile(threeFrames());
+  TGIFfile *f = lib.GetGifFile(largeThree());
   settle(lib);
   EXPECT_EQ(f->Frames()->Width, 7);
   EXPECT_EQ(f->Frames()->Height, 5);
 }
 
-TEST_F(GIFLibrary, ACanvasChangeDecodesEveryCachedFileAgain) {
+// A canvas change decodes again the files whose kept size changes with it; a file kept at its own
+// size on both canvases keeps its frames (it plays on without a dark step).
+TEST_F(GIFLibrary, ACanvasChangeDecodesAgainTheFilesWhoseKeptSizeChanges) {
   TGIFlib lib(4, 2);
-  TGIFfile *f = lib.GetGifFile(threeFrames());
+  TGIFfile *large = lib.GetGifFile(largeThree());
+  TGIFfile *small = lib.GetGifFile(threeFrames());
   settle(lib);
+  EXPECT_EQ(large->Frames()->Width, 4);
+  const TGIFFrames *smallFrames = small->Frames();
   EXPECT_TRUE(lib.SetImageAreaSize(10, 12).isEmpty());
-  EXPECT_EQ(f->Frames()->Width, 12);
-  EXPECT_EQ(f->Frames()->Height, 10);
-  EXPECT_EQ(f->Count(), 3);
-  EXPECT_EQ(f->Frames()->Frame(2)[12 * 10 - 1], Color32(0, 0, 255));
+  EXPECT_EQ(large->Frames()->Width, 12);
+  EXPECT_EQ(large->Frames()->Height, 10);
+  EXPECT_EQ(large->Count(), 3);
+  EXPECT_EQ(large->Frames()->Frame(2)[12 * 10 - 1], Color32(0, 0, 255));
+  EXPECT_EQ(small->Frames(), smallFrames) << "kept at 4 x 2 on both canvases";
+  EXPECT_EQ(small->Count(), 3);
 }
 
 // Files that are no good GIFs: an error naming the file (folder left out, ending in #13), the
@@ -141,30 +175,39 @@ TEST_F(GIFLibrary, AGifBeyondTheFrameOrMemoryLimitIsRefused) {
   // 1,001 one-pixel frames: too many frames, whatever the canvas.
   std::vector<QImage> many(GIF_MAX_FRAMES + 1, SolidFrame(1, 1, qRgb(1, 2, 3)));
   ASSERT_TRUE(giftest::WriteGif(path("many.gif"), many));
-  // Two frames that fit at 4 x 4 but not at a canvas where one frame passes what the library keeps.
-  ASSERT_TRUE(giftest::WriteGif(path("two.gif"), {SolidFrame(1, 1, qRgb(1, 1, 1)), SolidFrame(1, 1, qRgb(2, 2, 2))}));
-  TGIFlib lib(4, 4);
+  // Five frames of 2048 x 1700 (68 MB at their own size): within what is decoded, beyond what the
+  // library keeps where the canvas is as large; on a canvas of 1024 x 1024 they fit.
+  ASSERT_TRUE(giftest::WriteGif(path("five.gif"), std::vector<QImage>(5, SolidFrame(2048, 1700, qRgb(9, 9, 9)))));
+  TGIFlib lib(4096, 4096);
   TGIFfile *tooMany = lib.GetGifFile(path("many.gif"));
-  TGIFfile *two = lib.GetGifFile(path("two.gif"));
+  TGIFfile *five = lib.GetGifFile(path("five.gif"));
   settle(lib);
   EXPECT_EQ(tooMany->LastError(), QLatin1String("GIF has too many frames (more than 1000):many.gif\r"));
   EXPECT_EQ(tooMany->Count(), 0);
-  EXPECT_EQ(two->Count(), 2);
-  const QString errors = lib.SetImageAreaSize(6000, 6000); // 144 MB a frame
-  EXPECT_TRUE(errors.contains(
-      QLatin1String("GIF file too large (2 frames of 6000 x 6000 pixels: the GIF frames may take 64 MB in all):two.gif\r")))
-      << errors.toStdString();
-  EXPECT_EQ(two->Count(), 0);
+  EXPECT_EQ(tooMany->Refusal(), grBeyondLimits);
+  EXPECT_EQ(five->LastError(),
+            QLatin1String("GIF file too large (5 frames of 2048 x 1700 pixels: the GIF frames may take 64 MB in all):five.gif\r"));
+  EXPECT_EQ(five->Count(), 0);
+  EXPECT_EQ(five->Refusal(), grTooLarge);
   EXPECT_EQ(lib.KeptBytes(), 0);
+  const std::vector<TGIFlib::TRefused> refused = lib.Refusals();
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[1].Filename, path("five.gif"));
+  EXPECT_EQ(refused[1].Refusal, grTooLarge);
+
+  EXPECT_FALSE(lib.SetImageAreaSize(1024, 1024).contains(QLatin1String("five.gif")));
+  EXPECT_EQ(five->Count(), 5);
+  EXPECT_EQ(five->Refusal(), grNone);
+  ASSERT_EQ(lib.Refusals().size(), 1u) << "the file that fits is no longer refused";
 }
 
-// What the library keeps is frames x canvas for all its files together: a file that fits alone but
-// not beside the others is refused, and after a smaller canvas both fit again.
+// What the library keeps is frames x kept size for all its files together: a file that fits alone
+// but not beside the others is refused, and after a smaller canvas both fit again.
 TEST_F(GIFLibrary, TheFramesOfAllFilesTogetherStayWithinWhatTheLibraryKeeps) {
   const auto frames = [](int n) {
     std::vector<QImage> f;
     for (int i = 0; i < n; ++i)
-      f.push_back(SolidFrame(2, 2, qRgb(10 * i, 0, 0)));
+      f.push_back(SolidFrame(2048, 2048, qRgb(10 * i, 0, 0)));
     return f;
   };
   ASSERT_TRUE(giftest::WriteGif(path("three.gif"), frames(3)));
@@ -299,13 +342,17 @@ TEST_F(GIFLibrary, HostileFilesAreRefusedBeforeTheDecoderWhateverTheirSignature)
 // has finished and the result was put in place.
 TEST_F(GIFLibrary, RequestsReturnAtOnceWhileTheDecoderWorks) {
   std::mutex m;
-  std::condition_variable cv;
   bool open = false;
   std::atomic<int> calls{0};
   TGIFlib lib(4, 2, [&](const QString &file, int32_t w, int32_t h, int64_t maxBytes) {
     ++calls;
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return open; });
+    // Bounded: a case that stopped early still lets the worker end.
+    WaitUntil(
+        [&] {
+          std::lock_guard lock(m);
+          return open;
+        },
+        std::chrono::seconds(30), "the case to let the decoder go on");
     return DecodeGIFFrames(file, w, h, maxBytes);
   });
   TGIFfile *f = lib.GetGifFile(threeFrames());
@@ -317,7 +364,6 @@ TEST_F(GIFLibrary, RequestsReturnAtOnceWhileTheDecoderWorks) {
     std::lock_guard lock(m);
     open = true;
   }
-  cv.notify_all();
   lib.WaitIdle();
   EXPECT_EQ(f->Frames(), nullptr); // decoded, not yet in place
   // The worker asks the user-interface thread's event loop to put it in place.
@@ -349,19 +395,20 @@ TEST_F(GIFLibrary, InstallingRunsInsideThePauseAndShutdownStopsTheWorker) {
 
 namespace {
 
-// The frames gifsicle explodes from a GIF, resized as the library was asked to, in order.
+// The frames gifsicle explodes from a GIF, resized as the library resizes them where the file is
+// larger than the canvas, in order.
 TEST_F(GIFLibrary, FramesMatchWhatGifsicleExplodes) {
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
   if (gifsicle.isEmpty())
     GTEST_SKIP() << "gifsicle is not installed";
-  QImage quarters(4, 2, QImage::Format_RGB32);
-  quarters.fill(qRgb(200, 0, 0));
-  for (int y = 0; y < 2; ++y)
-    for (int x = 2; x < 4; ++x)
-      quarters.setPixel(x, y, qRgb(0, 0, 200));
+  QImage halves(32, 16, QImage::Format_RGB32);
+  halves.fill(qRgb(200, 0, 0));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 16; x < 32; ++x)
+      halves.setPixel(x, y, qRgb(0, 0, 200));
   const QString in = path("peer.gif");
-  ASSERT_TRUE(giftest::WriteGif(in, {SolidFrame(4, 2, qRgb(255, 255, 0)), quarters, SolidFrame(4, 2, qRgb(0, 90, 90))}));
+  ASSERT_TRUE(giftest::WriteGif(in, {SolidFrame(32, 16, qRgb(255, 255, 0)), halves, SolidFrame(32, 16, qRgb(0, 90, 90))}));
   QProcess p;
   p.start(gifsicle, {QStringLiteral("--explode"), QStringLiteral("--resize"), QStringLiteral("16x8"),
                      QStringLiteral("-o"), path("frame.gif"), in});
@@ -371,6 +418,7 @@ TEST_F(GIFLibrary, FramesMatchWhatGifsicleExplodes) {
   TGIFfile *f = lib.GetGifFile(in);
   settle(lib);
   ASSERT_EQ(f->Count(), 3);
+  ASSERT_EQ(f->Frames()->Width, 16);
   for (int i = 0; i < 3; ++i) {
     const QImage peer = QImage(path("frame.gif") + QStringLiteral(".%1").arg(i, 3, 10, QLatin1Char('0')))
                             .convertToFormat(QImage::Format_ARGB32);

@@ -1,5 +1,6 @@
 // Desk-level cases of the GIF effect: the real program (offscreen, output to loopback) with the
 // sample LED show; the GIF's pixels on the wire, chosen by a scene or in the effect window.
+#include "common/WaitUntil.h"
 #include "common/DeskHarness.h"
 #include "scenes/SceneListsShowSection.h"
 #include "ledfx/GifTestWriter.h"
@@ -8,15 +9,16 @@
 #include "ledfx/panel/frSuperFastEffectParametersWin.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
+#include "ui/language.h"
 #include "ui/sSpeedButton.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -41,15 +43,11 @@ std::array<int, 3> FirstPixel(const TDeskHarness &desk) {
 // Holds the library's decoder until opened.
 struct TLatch {
   std::mutex m;
-  std::condition_variable cv;
   bool open = false;
   int waiting = 0;
   void Open() {
-    {
-      std::lock_guard lock(m);
-      open = true;
-    }
-    cv.notify_all();
+    std::lock_guard lock(m);
+    open = true;
   }
 };
 
@@ -78,9 +76,17 @@ TEST(GIFDesk, DecodingNeverHoldsTheOutputAndTheEffectIsDarkUntilItsFramesAreTher
   TGIFlib &lib = *GetGIFLibInstance();
   TLatch latch;
   lib.SetDecoder([&](const QString &file, int32_t w, int32_t h, int64_t maxBytes) {
-    std::unique_lock lock(latch.m);
-    ++latch.waiting;
-    latch.cv.wait(lock, [&] { return latch.open; });
+    {
+      std::lock_guard lock(latch.m);
+      ++latch.waiting;
+    }
+    // Bounded: a case that stopped early still lets the decoder's worker end.
+    WaitUntil(
+        [&] {
+          std::lock_guard lock(latch.m);
+          return latch.open;
+        },
+        std::chrono::seconds(30), "the case to let the decoder go on");
     return DecodeGIFFrames(file, w, h, maxBytes);
   });
   // The scene names the GIF inside the tick: the tick returns at once and every later one runs.
@@ -173,6 +179,75 @@ TEST(GIFDesk, ABombGifIsRefusedWithItsMessageAndTheSlotKeepsItsGif) {
   EXPECT_EQ(GetGIFLibInstance()->GetGifFile(bomb)->LastError(), refusal);
   EXPECT_EQ(GetGIFLibInstance()->GetGifFile(bomb)->Count(), 0);
   EXPECT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 0, 0}));
+}
+
+// Four decks on a 30-frame GIF of 512 x 512 on an LED area of 1500 x 1500: the frames are kept at
+// the GIF's size (31 MB, not the 270 MB of frames of the area's size, which the library would
+// refuse) and scaled as the decks draw them, so they play as on a small area. A GIF that still
+// cannot play is named in the message line, in the operator's language.
+TEST(GIFDesk, AGifThatPlaysOnASmallAreaPlaysOnALargeOneAndOneRefusedIsNamed) {
+  QTemporaryDir dir;
+  const QString gif = dir.filePath(QStringLiteral("thirty.gif"));
+  std::vector<QImage> frames;
+  for (int i = 0; i < 30; ++i)
+    frames.push_back(giftest::SolidFrame(512, 512, qRgb(8 * i + 8, 255 - 8 * i, 100)));
+  ASSERT_TRUE(giftest::WriteGif(gif, frames));
+  QString show = GifSceneShow(gif);
+  const QString oneSlot = QStringLiteral("&quot;MLLEffectId=14&quot;,&quot;MLLGIF=%1&quot;").arg(gif);
+  QString fourSlots;
+  for (const char *slot : {"MLL", "MLR", "MRL", "MRR"})
+    fourSlots += QStringLiteral("&quot;%1EffectId=14&quot;,&quot;%1GIF=%2&quot;,").arg(QLatin1String(slot), gif);
+  fourSlots.chop(1);
+  ASSERT_TRUE(show.contains(oneSlot));
+  show.replace(oneSlot, fourSlots);
+  show.replace(QStringLiteral("ledgeneratorwidth=\"16\""), QStringLiteral("ledgeneratorwidth=\"1500\""));
+  show.replace(QStringLiteral("ledgeneratorheight=\"8\""), QStringLiteral("ledgeneratorheight=\"1500\""));
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(show);
+  ASSERT_EQ(main.SuperFastEffectController->Width(), 1500);
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(2);
+  TGIFlib &lib = *GetGIFLibInstance();
+  lib.WaitIdle();
+  desk.ProcessEvents();
+  TGIFfile *file = lib.GetGifFile(gif);
+  ASSERT_EQ(file->Count(), 30) << file->LastError().toStdString();
+  EXPECT_EQ(file->Frames()->Width, 512);
+  EXPECT_EQ(file->Frames()->Pixels.size(), size_t(30) * 512 * 512);
+  // The decks step through the frames (a step shows the frame drawn at the step before): the
+  // panel's first pixel takes frame after frame.
+  desk.Tick(2);
+  std::set<std::array<int, 3>> seen;
+  for (int t = 0; t < 8; ++t) {
+    desk.Tick();
+    const std::array<int, 3> pixel = FirstPixel(desk);
+    EXPECT_NE(pixel, (std::array<int, 3>{0, 0, 0})) << t;
+    seen.insert(pixel);
+  }
+  EXPECT_GE(seen.size(), 4u) << "it plays";
+  main.tmrRefreshDataTimer();
+  for (const QString &notice : main.MessageLineNotices())
+    EXPECT_FALSE(notice.contains(QLatin1String("thirty.gif"))) << notice.toStdString();
+
+  // A damaged GIF in a scene: named in the message line while it cannot play.
+  const QString broken = dir.filePath(QStringLiteral("broken.gif"));
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("GIF89a but nothing after");
+  f.close();
+  wpLanguage = QStringLiteral("sp");
+  pConfigLanguage();
+  desk.OpenShowXml(GifSceneShow(broken));
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(2);
+  lib.WaitIdle();
+  desk.ProcessEvents();
+  main.tmrRefreshDataTimer();
+  EXPECT_EQ(main.MessageLineText(), QString(lGIFNotPlayedUnreadable).arg(QStringLiteral("broken.gif")));
+  EXPECT_TRUE(main.MessageLineText().startsWith(QLatin1String("El archivo GIF broken.gif"))) << main.MessageLineText().toStdString();
+  wpLanguage = QStringLiteral("en");
+  pConfigLanguage();
 }
 
 TEST(GIFDesk, ABadGifKeepsTheDeskRunningAndDark) {

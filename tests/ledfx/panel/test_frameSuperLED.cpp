@@ -1,5 +1,6 @@
 // The main window's LED panel and its preset windows, offscreen: faders and menus, loads,
 // saves, the preset-list window's times and playback, the organisers and the import.
+#include "common/WaitUntil.h"
 #include "engine/classSubDimmers.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
@@ -390,8 +391,7 @@ TEST(frameSuperLED, ATickThreadDrivesTheModelWhileTheWindowRuns) {
     }
     done = true;
   });
-  while (!done)
-    QTest::qWait(5);
+  WaitUntil([&] { return done.load(); }, std::chrono::seconds(30), "the ticks' end", TWaitBy::RunningEvents);
   tick.join();
   // The fader follows on the panel's own timer, which a busy machine may hold up.
   EXPECT_TRUE(QTest::qWaitFor([&] { return p.faderLEDMaster->Position() == f.model.MasterCrossfader(); }, 3000))
