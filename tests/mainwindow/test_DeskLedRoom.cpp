@@ -381,6 +381,40 @@ TEST(DeskLedRoom, RoomAStoppedPlaybackGivesBackLightsTheScenesEffects) {
   EXPECT_TRUE(desk.Messages.messages.isEmpty()) << desk.Messages.messages.join('\n').toStdString();
 }
 
+// Scene after scene recalled from its button, the two lighting the same groups (plasmas, fixed
+// colours): with the output cycle waiting for its renders only up to their share, every group
+// stays lit in every cycle (the outgoing effects show until the incoming ones exist), the incoming
+// effects are made beside the screen's thread, and the cycle never waits for a render nor makes
+// or frees an effect.
+TEST(DeskLedRoom, ARecallKeepsEveryGroupLitUntilTheIncomingEffectsExist) {
+  constexpr int GROUPS = 2;
+  const QString states = "<states>" + Scene(0, "A", GroupWizards(0, GROUPS, 3)) +
+                         Scene(1, "B", GroupWizards(0, GROUPS, 1)) + "</states>";
+  TDeskHarness desk(BoundedLedDesk());
+  desk.OpenShowXml(DeskShowXml(Devices(GROUPS) + states, Area(400) + kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  DeskClickScene(main, 0);
+  int dark = 0;
+  ASSERT_TRUE(TickLitUntil(desk, GROUPS, [&] { return Count(LitGroups(desk, GROUPS, 1)) == GROUPS; }, dark, 3000))
+      << "the first scene's look";
+  dark = 0;
+  const TLedHandOverCounts before = TLedHandOverCounts::Now();
+  const TLedSlotFigures &figures = LedSlotFigures();
+  const uint64_t made = figures.Made.load(), onScreen = figures.MadeOnScreenThread.load();
+  for (int recall = 0; recall < 4; ++recall) {
+    SCOPED_TRACE(recall);
+    DeskClickScene(main, (recall + 1) % 2);
+    ASSERT_TRUE(TickLitUntil(desk, GROUPS, [] { return TLedEffectBatch::Outstanding() == 0; }, dark, 3000))
+        << "the scene's effects were made";
+    TickLitUntil(desk, GROUPS, [] { return false; }, dark, 5);
+  }
+  EXPECT_EQ(dark, 0) << "groups mapped dark on the way from one scene to the next";
+  TLedHandOverCounts::Now().ExpectNoneSince(before);
+  EXPECT_GE(figures.Made.load() - made, uint64_t(4 * GROUPS)) << "each recall made its scene's effects";
+  EXPECT_EQ(figures.MadeOnScreenThread.load() - onScreen, 0u) << "effects made on the screen's thread";
+  EXPECT_FALSE(AMessageWindowIsOpen());
+}
+
 // A playback lights every group with effects that take the LED memory; the scene recalled beside
 // it on the first of those groups finds no room for its own: they are left out (told) and the groups
 // keep the playback's look. The playback stopped, it plays on with its look held until the
