@@ -175,6 +175,9 @@ void BM_LedList(benchmark::State &state) {
 
   for (auto _ : state) {
     desk.Pool().Clear();
+    const TLedRenderPool &counts = TLedRenderPool::Instance();
+    const uint64_t cycleWaits0 = counts.CycleWaits(), pauseWaits0 = counts.PauseWaits(),
+                   latePast0 = counts.WaitsPastDeadline();
     // The recall: scene A from the empty scene the show starts on.
     const int64_t recallAt = NowNs();
     DeskClickScene(main, 0);
@@ -257,7 +260,6 @@ void BM_LedList(benchmark::State &state) {
       }
     // Each GO to its step on the wire: the other marker, every group lit.
     std::vector<double> goMs;
-    int lastMarker = 0;
     for (const TCommand &c : commands) {
       if (std::string(c.What) != "GO")
         continue;
@@ -268,11 +270,9 @@ void BM_LedList(benchmark::State &state) {
       for (const TLook &l : looks)
         if (l.At >= c.At && l.Marker != before && l.Marker != 0 && l.Lit == GROUPS) {
           goMs.push_back(Ms(l.At - c.At));
-          lastMarker = l.Marker;
           break;
         }
     }
-    (void)lastMarker;
     std::sort(goMs.begin(), goMs.end());
     const double seconds = double(until - recallAt) / 1e9;
     state.counters["longest_send_gap_ms"] = Ms(gap);
@@ -286,6 +286,14 @@ void BM_LedList(benchmark::State &state) {
                 TLedRenderPool::Instance().Threads());
     std::printf("longest gap between two sends of one universe: %.1f ms; %.1f datagrams a second\n", Ms(gap),
                 double(sent) / seconds);
+    // The desk's own accounting: whether a gap was the cycle waiting for LED work or the machine
+    // holding the desk's threads.
+    const TLedRenderPool &pool = TLedRenderPool::Instance();
+    std::printf("the cycle's longest wait for LED work: %.1f ms; renders waited for past the cycle's share: %llu;"
+                " waits for a render in the cycle: %llu, in an engine pause: %llu\n",
+                Ms(pool.LongestWaitNs()), static_cast<unsigned long long>(pool.WaitsPastDeadline() - latePast0),
+                static_cast<unsigned long long>(pool.CycleWaits() - cycleWaits0),
+                static_cast<unsigned long long>(pool.PauseWaits() - pauseWaits0));
     std::printf("200 ms windows with a dark group from the first full look on: %d of %d\n", darkWindows, windows);
     std::printf("GO to its step on the wire (ms), %zu GOs:", goMs.size());
     for (double ms : goMs)
