@@ -147,18 +147,29 @@ TEST_F(LedEffectHandOverTest, AChangeWhileARenderIsOutWaitsForNothingAndTheOldEf
   Cycle(slot);
   const uint64_t waits = pool.CycleWaits() + pool.PauseWaits() + pool.HoldWaits();
   const uint64_t handedBack = handBack.HandedBack();
-  // Renders of the whole plasma until one is still out when the cycle ends at once.
-  bool out = false;
-  for (int i = 0; i < 200 && !out; ++i) {
-    pool.BeginCycle(1);
-    slot.RenderSteps(4, false);
-    pool.EndCycle();
-    out = slot.RenderOut();
+  // Renders of the whole plasma until one is still out when the cycle ends at once; then the
+  // change. A render may end between the look and the change: the case counts only a change
+  // after which the render was still out (the slot's render is handed out by cycles alone).
+  bool changedWhileOut = false;
+  for (int attempt = 0; attempt < 20 && !changedWhileOut; ++attempt) {
+    if (attempt > 0) {
+      slot.SetParametersAsString(QStringLiteral("wiz"), Effect(3));
+      Cycle(slot);
+    }
+    bool out = false;
+    for (int i = 0; i < 200 && !out; ++i) {
+      pool.BeginCycle(1);
+      slot.RenderSteps(4, false);
+      pool.EndCycle();
+      out = slot.RenderOut();
+    }
+    ASSERT_TRUE(out) << "no render was still out at a cycle's end";
+    const TSuperFastEffect *old = slot.Container().Effect();
+    slot.SetParametersAsString(QStringLiteral("wiz"), Effect(1));
+    changedWhileOut = slot.RenderOut();
+    EXPECT_NE(slot.Container().Effect(), old);
   }
-  ASSERT_TRUE(out) << "no render was still out at a cycle's end";
-  const TSuperFastEffect *old = slot.Container().Effect();
-  slot.SetParametersAsString(QStringLiteral("wiz"), Effect(1));
-  EXPECT_NE(slot.Container().Effect(), old);
+  ASSERT_TRUE(changedWhileOut) << "no change came while a render was out";
   EXPECT_EQ(pool.CycleWaits() + pool.PauseWaits() + pool.HoldWaits(), waits) << "the change waited for a render";
   pool.Quiesce();
   EXPECT_TRUE(handBack.Drain());
