@@ -8,8 +8,9 @@
 // channels is above 0 in the ArtDmx of the last ticks. The sizes are chosen by the budget's own
 // figures (LedEffectsFitting: a wizard's plasma with the last picture its holder keeps, the field
 // the plasmas share and the surfaces their renders borrow): two steps of 20 groups fit side by side
-// on an area of 800 x 800, a step of 3 fits alone on 1500 x 1500 where two do not, and the
-// playback case takes the largest area on which ten fit.
+// on an area of 800 x 800, a step of just over half of what fits on 1500 x 1500 fits alone there
+// where two do not, and the playback case takes the largest area on which ten fit. What fits
+// depends on the render threads (each borrows a drawing surface), so on the machine's cores.
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,10 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
   struct TCase {
     int side, groups;
   };
-  for (const TCase &c : {TCase{800, 20}, TCase{1500, 3}}) {
+  // On 1500 x 1500 a step of just over half what fits: it fits alone, two do not. What fits
+  // depends on the render threads, so on the machine's cores.
+  const int large = FittingPlasmaWizards(1500) / 2 + 1;
+  for (const TCase &c : {TCase{800, 20}, TCase{1500, large}}) {
     SCOPED_TRACE(c.side);
     TDeskHarness desk;
     desk.OpenShowXml(ListShow(c.groups, c.side));
