@@ -51,7 +51,7 @@ void BM_ExtraFunctionFrames_ManualValuesFill5000Rows(benchmark::State &state) {
   f.SetFunctionType(tefManualValues);
   for (int i = 0; i < 5000; ++i)
     f.FExtraFunctionManualValues.FChannelValues.Add(24576 - i * 4, i % 256);
-  TfrmExtraFunctionEditorManualValues frame(nullptr, &show.devices, &show.editBuffer);
+  TfrmExtraFunctionEditorManualValues frame(nullptr, &show.devices, {});
   frame.SetExtraFunction(&f);
   for (auto _ : state)
     frame.RefreshFrame(0);

@@ -76,8 +76,8 @@ private:
     const int saved = errno;
     const int ms = HoldMs().load();
     timespec rest{ms / 1000, long(ms % 1000) * 1000000};
-    // Another signal cuts the sleep short: sleep what is left (a bounded number of times).
-    for (int tries = 0; tries < 1000 && nanosleep(&rest, &rest) != 0 && errno == EINTR; ++tries) {
+    // Another signal cuts the sleep short: it sleeps on for what is left, a bounded number of times.
+    for (int tries = 0; tries < 100 && nanosleep(&rest, &rest) != 0 && errno == EINTR; ++tries) {
     }
     HeldCount().fetch_add(1);
     errno = saved;

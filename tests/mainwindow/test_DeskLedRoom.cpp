@@ -7,9 +7,10 @@
 // colour wizard on a plasma (or a fire) in matrix mode. A group is lit when one of its pars' six
 // channels is above 0 in the ArtDmx of the last ticks. The sizes are chosen by the budget's own
 // figures (LedEffectsFitting: a wizard's plasma with the last picture its holder keeps, the field
-// the plasmas share and the surfaces their renders borrow): two steps of 20 groups fit side by side
-// on an area of 800 x 800, a step of 3 fits alone on 1500 x 1500 where two do not, and the
-// playback case takes the largest area on which ten fit.
+// the plasmas share and the surfaces their renders borrow): two steps fit side by side on an area
+// of 800 x 800, a step of just over half of what fits on 1500 x 1500 fits alone there where two do
+// not, and the playback cases take the areas on which their counts fit. What fits depends on the
+// render threads (each borrows a drawing surface), so on the machine's cores.
 
 #include <gtest/gtest.h>
 

@@ -58,7 +58,9 @@ void drawScaled(const TColor32 *frame, int32_t fw, int32_t fh, TSuperFastImage &
 } // namespace
 
 void TSuperFastEffectGIF::RenderEffectFrame() {
-  const TGIFFrames *frames = FGIFFile ? FGIFFile->Frames() : nullptr;
+  // Held while this render draws: a decode put in place meanwhile frees the old frames after it.
+  const std::shared_ptr<const TGIFFrames> held = FGIFFile ? FGIFFile->HeldFrames() : nullptr;
+  const TGIFFrames *frames = held.get();
   // While the library is set to another canvas, this effect is being made anew for it. Otherwise
   // a frame covers every pixel of the drawing, so there is nothing to clear first.
   if (!frames || frames->Count == 0 || frames->Width <= 0 || frames->Height <= 0 || FGIFLib->Width() != Width() ||

@@ -330,7 +330,7 @@ QString TGIFlib::SetImageAreaSize(int32_t height, int32_t width) {
     return {};
   // A file kept at its own size on both canvases keeps its frames; the others are decoded again.
   const auto stays = [width, height](const TGIFfile &f) {
-    const TGIFFrames *frames = f.FFrames.get();
+    const TGIFFrames *frames = f.Frames();
     return frames && frames->Count > 0 && !f.FPending && f.FRefusal == grNone && frames->FileWidth > 0 &&
            GIFKeptSize(frames->FileWidth, frames->FileHeight, width, height) == QSize(frames->Width, frames->Height);
   };
@@ -341,8 +341,8 @@ QString TGIFlib::SetImageAreaSize(int32_t height, int32_t width) {
     for (const auto &f : FFiles) {
       if (stays(*f))
         continue;
-      FKeptBytes -= keptBytes(f->FFrames.get()) + keptBytes(f->FPending.get());
-      f->FFrames.reset();
+      FKeptBytes -= keptBytes(f->Frames()) + keptBytes(f->FPending.get());
+      f->FFrames.store(nullptr, std::memory_order_release);
       f->FPending.reset();
     }
   };
@@ -354,7 +354,7 @@ QString TGIFlib::SetImageAreaSize(int32_t height, int32_t width) {
   {
     std::lock_guard lock(FLock);
     for (const auto &f : FFiles) {
-      if (!f->FFrames)
+      if (!f->Frames())
         queue(f.get(), width, height);
       files.push_back(f.get());
     }
@@ -447,9 +447,9 @@ void TGIFlib::InstallFinished() {
     FInstallPosted = false;
     for (const auto &f : FFiles)
       if (f->FPending) {
-        // The old frames are freed here, outside the tick.
-        FKeptBytes -= keptBytes(f->FFrames.get());
-        f->FFrames = std::move(f->FPending);
+        // The old frames are freed here, outside the tick, or by a render still drawing them.
+        FKeptBytes -= keptBytes(f->Frames());
+        f->FFrames.store(std::shared_ptr<const TGIFFrames>(std::move(f->FPending)), std::memory_order_release);
         f->FLastError = f->FPendingError;
         f->FRefusal = f->FPendingRefusal;
         f->FPendingError.clear();

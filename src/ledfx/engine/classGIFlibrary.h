@@ -105,16 +105,23 @@ public:
   explicit TGIFfile(const QString &filename) : Filename(filename) {}
   const QString Filename;
 
-  // The frames in use; null until the first decode has been put in place.
-  const TGIFFrames *Frames() const { return FFrames.get(); }
-  int32_t Count() const { return FFrames ? FFrames->Count : 0; }
+  // The frames in use; null until the first decode has been put in place. The user-interface
+  // thread (which alone puts frames in place) may read them as they stand.
+  const TGIFFrames *Frames() const { return FFrames.load(std::memory_order_acquire).get(); }
+  // The frames in use, held by a render for as long as it draws: frames put in place or dropped
+  // meanwhile stay until the render lets go (renders may outlive their cycle and the pause).
+  std::shared_ptr<const TGIFFrames> HeldFrames() const { return FFrames.load(std::memory_order_acquire); }
+  int32_t Count() const {
+    const TGIFFrames *frames = Frames();
+    return frames ? frames->Count : 0;
+  }
   // The error text of the decode that was put in place last (empty when it went well), and why.
   const QString &LastError() const { return FLastError; }
   TGIFRefusal Refusal() const { return FRefusal; }
 
 private:
   friend class TGIFlib;
-  std::unique_ptr<TGIFFrames> FFrames;
+  std::atomic<std::shared_ptr<const TGIFFrames>> FFrames;
   QString FLastError;
   TGIFRefusal FRefusal = grNone;
   // Guarded by the library's lock: the latest decode asked for and a finished one not yet in place.
