@@ -1102,16 +1102,23 @@ TEST(ToolbarLedNotices, AScriptEffectALimitStoppedIsNamedUntilItIsBoundAgain) {
           QStringLiteral("</states>"),
       Area(32) + QStringLiteral(" activeState=\"15\"")));
   const QString told = QString(lLedScriptStoppedBudget).arg(QStringLiteral("Loops"));
+  const QString toldTime = QString(lLedScriptStoppedTime).arg(QStringLiteral("Loops"), QStringLiteral("5"));
   main.PendingSceneLedChange->Set(0, 0, -1);
   desk.Tick(4);
   main.tmrRefreshDataTimer();
+#ifdef VELTRANO_TSAN_BUILD
+  // The thread checker's build runs the script so much slower that its 5 ms of processor time may
+  // end before its unit budget does: either limit, named in its own words.
+  EXPECT_TRUE(main.MessageLineText() == told || main.MessageLineText() == toldTime) << main.MessageLineText().toStdString();
+#else
   EXPECT_EQ(main.MessageLineText(), told);
-  EXPECT_NE(told, QString(lLedScriptStoppedTime).arg(QStringLiteral("Loops"), QStringLiteral("5")))
-      << "each limit in words of its own";
+#endif
+  EXPECT_NE(told, toldTime) << "each limit in words of its own";
   main.PendingSceneLedChange->Set(0, 1, -1);
   desk.Tick(4);
   main.tmrRefreshDataTimer();
-  EXPECT_FALSE(main.MessageLineNotices().contains(told)) << "the slot runs another script";
+  EXPECT_FALSE(main.MessageLineNotices().contains(told) || main.MessageLineNotices().contains(toldTime))
+      << "the slot runs another script";
 }
 
 // Effects left out on 1500 x 1500 are told; a newer notice takes the line, and the left-out one

@@ -117,15 +117,16 @@ TEST(ScriptRuntime, ProcessorTimeBackstopStopsASlowCallAndSaysSo) {
   EXPECT_EQ(l.Call("MAIN").Kind, QStringLiteral("processor time exceeded"));
 }
 
-// A call whose thread is kept off the processor (30 ms at a time, far past the 5 ms backstop)
+// A call whose thread is kept off the processor (150 ms at a time, far past a 50 ms backstop)
 // while its own work takes a fraction of it is never stopped: the backstop counts the thread's
-// processor time, not the wall.
+// processor time, not the wall. The backstop is wider than the program's 5 ms so that the work
+// stays well inside it in a sanitizer's build, which runs it several times slower.
 TEST(ScriptRuntime, AThreadKeptOffTheProcessorIsNotStopped) {
   ScriptLimits limits = TestLimits();
   limits.Units = 5000000;
-  limits.ProcessorTime = std::chrono::milliseconds(5);
+  limits.ProcessorTime = std::chrono::milliseconds(50);
   Loaded l("var n: integer;\nprocedure Main; var i: integer; begin for i := 1 to 20000 do n := n + 1; end;", limits);
-  TOffProcessor off(30);
+  TOffProcessor off(150);
   const int heldBefore = TOffProcessor::Held();
   for (int call = 0; call < 4; ++call) {
     ASSERT_TRUE(off.Arm(100));
