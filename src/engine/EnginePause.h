@@ -59,8 +59,8 @@ public:
   using THeldObserver = void (*)(std::chrono::nanoseconds heldCpu);
   static void SetHeldObserver(THeldObserver observer);
   // Called when an outermost pause of the user-interface thread begins to hold (no tick computes
-  // any more): the LED render threads end or take back the renders still out, so that nothing
-  // the pause changes is read by a render that outlived its cycle. Unset: nothing.
+  // any more), for work beside the ticks that must end before the pause changes what it reads.
+  // Unset (the program: the LED renders never need stopping, LedRenderPool.h): nothing.
   using TQuiesceHook = void (*)();
   static void SetQuiesceHook(TQuiesceHook hook);
 

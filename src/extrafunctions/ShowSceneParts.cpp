@@ -155,6 +155,15 @@ public:
     return FHasExtraFunctions ? FExtraFunctions.get() : nullptr;
   }
 
+  void CountLedEffects(int &making, int &waiting) const override {
+    if (FWizards)
+      FWizards->CountMatrixEffects(making, waiting);
+  }
+  void HoldLedLooks() override {
+    if (FWizards)
+      FWizards->HoldMatrixLooks();
+  }
+
   void ExecuteWizards(TProcessOutput &, bool audio, bool ledFrameBlackout) override {
     if (FWizards)
       FWizards->Execute(true, 255, audio, ledFrameBlackout);

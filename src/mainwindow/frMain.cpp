@@ -219,6 +219,7 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
   tmrRefreshData->setInterval(1000);
   // Room the LED effect budget got back reaches the effects left out within a fifth of a second.
   FLedMaker = std::make_unique<TSerialWorker>();
+  FLedHandOver = std::make_unique<TMainLedHandOver>(*this);
   tmrLedRoom = new QTimer(this);
   tmrLedRoom->setInterval(200);
   connect(tmrLedRoom, &QTimer::timeout, this, &TfrmMain::OfferLedRoom);
@@ -391,19 +392,17 @@ void TfrmMain::FormCreate() {
   // global colour source, the LED script library. Its user-interface changes pause the output cycle.
   SuperFastEffectController = std::make_unique<TSuperFastEffectController>(
       LED_MATRIX_SIZE, LED_MATRIX_SIZE, SuperFastColorChanger.get(), SuperFastScripts.get());
-  SuperFastEffectController->SetRunPaused([this](const std::function<void()> &change) {
-    TEnginePause pause(*OutputCycle);
-    change();
-  });
+  // Its decks and mixers change in place: the panel's render is held back and waited for first.
+  SuperFastEffectController->SetRunPaused(
+      [this](const std::function<void()> &change) { FLedHandOver->RunPausedHoldingPanel(change); });
   // With cores to spare (the cycle, the render and the right deck each on one), the decks render
   // side by side.
   SuperFastEffectController->SetRenderDecksApart(UsableCores() > 2);
   SuperLEDPanelModel = std::make_unique<TSuperLEDPanelModel>(*SuperFastEffectController);
-  // GIF frames are put in place between ticks; decoding itself never holds the output up.
-  GetGIFLibInstance()->SetRunPaused([this](const std::function<void()> &change) {
-    TEnginePause pause(*OutputCycle);
-    change();
-  });
+  // GIF frames are put in place between ticks, with the renders that read them held back;
+  // decoding itself never holds the output up.
+  GetGIFLibInstance()->SetRunPaused(
+      [this](const std::function<void()> &change) { FLedHandOver->RunPausedHoldingRenders(change); });
   ResizeGIFLibrary(false);
   // Screen-capture effects get their pictures from this window's thread, never from the tick.
   new TScreenCapturePump(this);
@@ -433,10 +432,8 @@ void TfrmMain::FormCreate() {
     matrix.ColorChanger = SuperFastColorChanger.get();
     matrix.Scripts = SuperFastScripts.get();
     matrix.LedScripts = LedScriptLibrary.get();
-    matrix.RunPaused = [this](const std::function<void()> &change) {
-      TEnginePause pause(*OutputCycle);
-      change();
-    };
+    // An effect edited in its window changes in place: its renders are held back first.
+    matrix.RunPaused = [this](const std::function<void()> &change) { FLedHandOver->RunPausedHoldingRenders(change); };
     matrix.GlobalImage = [this]() -> const TSuperFastImage * {
       return SuperFastEffectController ? &SuperFastEffectController->PreviewImageMaster() : nullptr;
     };
@@ -588,6 +585,7 @@ void TfrmMain::FormCreate() {
     refs.Factory = ScenePartsFactory.get();
     PlaybackPool = std::make_unique<TPlaybackController>(refs);
     PlaybackPool->RunPaused = wStates->RunPaused;
+    FLedHandOver->Wire(*PlaybackPool);
     note(QStringLiteral("create PlaybackPool"));
     frmPlayback = std::make_unique<TfrmPlayback>(
         this, *PlaybackPool, *wStates,
@@ -638,6 +636,7 @@ void TfrmMain::FormCreate() {
     settings.Factory = ScenePartsFactory.get();
     auto player = std::make_unique<TSceneListController>(settings);
     player->RunPaused = wStates->RunPaused;
+    FLedHandOver->Wire(*player);
     PendingSceneLedChange = std::make_unique<TPendingSceneLedChange>();
     SceneLedApply = std::make_unique<TSceneLEDApply>();
     SceneLedApply->SetHandOver(SuperLEDPanelModel.get());
@@ -944,11 +943,10 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("scenesListConfig", FSceneListConfigSection.get());
   attachTimelines();
   Clocks->AttachShowFile(*ShowFile);
+  // The frames' layout is read by the effects that draw per frame: their renders are held back.
   FLedFramesSection = std::make_unique<TLedFramesShowSection>(
-      *LedFramesGlobal, *Devices, [this](const std::function<void()> &change) {
-        TEnginePause pause(*OutputCycle);
-        change();
-      });
+      *LedFramesGlobal, *Devices,
+      [this](const std::function<void()> &change) { FLedHandOver->RunPausedHoldingRenders(change); });
   ShowFile->SetSectionOwner("ledFramesConfig", FLedFramesSection.get());
   FSuperFastEffectControllerSection = std::make_unique<TSuperFastEffectControllerShowSection>(*SuperFastEffectController);
   ShowFile->SetSectionOwner("superFastEffectController", FSuperFastEffectControllerSection.get());

@@ -31,6 +31,7 @@
 // The main window's log category, defined in frMain.cpp and shared by its frMain*.cpp files.
 Q_DECLARE_LOGGING_CATEGORY(lcMain)
 
+#include "mainwindow/MainLedHandOver.h"
 #include "mainwindow/MainWindowDeclarations.h"
 #include "mainwindow/MainWindowOptions.h"
 #include "mainwindow/MainLiveStripControls.h"
@@ -568,6 +569,7 @@ public:
   // The keys of the notices the desk takes back itself.
   static constexpr const char *NOTICE_LED_LEFT_OUT = "ledEffectsLeftOut";
   static constexpr const char *NOTICE_LED_BEHIND = "ledPicturesBehind";
+  static constexpr const char *NOTICE_LED_STEP_WAITS = "ledStepWaitsForRoom";
   // The scene-list window's faders read and write the manual edit buffer: channels 1..24,576;
   // any other reads 0 and is not written.
   void OnSceneListGetChannelValue(int32_t channel, uint8_t &value);
@@ -763,6 +765,8 @@ public:
   QTimer *tmrLedRoom = nullptr;
   // Makes the LED effects of a show, a recall or an offer beside this thread (one at a time).
   std::unique_ptr<TSerialWorker> FLedMaker;
+  // Their hand-over to the player and the pool, and the pauses that hold LED renders back.
+  std::unique_ptr<TMainLedHandOver> FLedHandOver;
   QWidget *pnlStatusRow = nullptr;
   QAbstractButton *pnlCPU = nullptr;
   QAbstractButton *pnlInterfaceStatus = nullptr;
@@ -839,6 +843,7 @@ protected:
 
 private:
   friend class TMainShowFileHooks;
+  friend class TMainLedHandOver;
   void note(const QString &text) { LifecycleLog.append(text); }
   void createInterfaces();
   void openStartShow();

@@ -740,6 +740,8 @@ void TfrmMain::tmrNextSceneTimer() {
   // A deck freed by the end of a crossfade inside a tick (the player's flag, an atomic load).
   if (SceneListPlayer && SceneListPlayer->StepQueued())
     SceneListPlayer->LoadQueuedStep();
+  if (FLedHandOver)
+    FLedHandOver->Poll();
   if (NextSceneRequested.exchange(false))
     if (auto *next = findChild<QAbstractButton *>(QStringLiteral("btStateNext")))
       next->click();

@@ -15,6 +15,7 @@
 #include "interfaces/frHardwareSetup.h"
 #include "interfaces/frInterfaceStatus.h"
 #include "interfaces/frInterfacesCompare.h"
+#include "ledfx/engine/LedRenderPool.h"
 #include "mainwindow/MainRemote.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
@@ -246,4 +247,6 @@ void TfrmMain::startOutputTimer() {
 void TfrmMain::stopOutputTimer() {
   if (OutputCycle)
     OutputCycle->killMMTimer();
+  // What the output stops for replaces what the LED renders read: none is left out.
+  TLedRenderPool::Instance().Quiesce();
 }

@@ -100,7 +100,15 @@ std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch(bool quiet) {
       });
       poll->start();
     };
-  return std::make_unique<TLedEffectBatch>(std::move(paused), std::move(tell), std::move(beside));
+  auto batch = std::make_unique<TLedEffectBatch>(std::move(paused), std::move(tell), std::move(beside));
+  // What was handed over may let a held GO go on, or a GO that waits for room get it (once per
+  // outermost batch: one opened inside another hands over with it).
+  if (TLedEffectBatch::Active() == batch.get())
+    batch->AfterHandOver([this] {
+      if (FLedHandOver)
+        FLedHandOver->HandedOver();
+    });
+  return batch;
 }
 
 void TfrmMain::TellLedEffectsLeftOut() {
@@ -173,13 +181,11 @@ void TfrmMain::ResizeLedCanvases(int32_t width, int32_t height, const std::funct
     walk();
     return;
   }
+  // The wizards' effects are swapped, those of the LED panel resized in place (its render is held
+  // back first).
   const TLedCanvasResize::TStats stats = TLedCanvasResize::Run(
       width, height,
-      [this](const std::function<void()> &change) {
-        TEnginePause pause(*OutputCycle);
-        change();
-      },
-      walk);
+      [this](const std::function<void()> &change) { FLedHandOver->RunPausedHoldingPanel(change); }, walk);
   // The canvases of the old size are gone: their memory goes back to the system.
   ReturnFreedMemory();
   qCDebug(lcMain) << "LED canvases resized to" << width << "x" << height << ":" << stats.Noted << "made anew in"

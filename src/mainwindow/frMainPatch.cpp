@@ -23,6 +23,7 @@
 #include "engine/EditDMXSource.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
+#include "ledfx/engine/LedRenderPool.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
 #include "engine/ShowFile.h"
@@ -198,10 +199,8 @@ void TfrmMain::btShowConfigClick() {
   options.F3DWasEnabled = timer3dWasRunning || wCanRefresh3d;
   if (frm3dview)
     options.Organize3D = [this] { Organize3D(); };
-  options.RunPaused = [this](const std::function<void()> &change) {
-    TEnginePause pause(*OutputCycle);
-    change();
-  };
+  // The patch changes the frames the LED effects draw for: their renders are held back first.
+  options.RunPaused = [this](const std::function<void()> &change) { FLedHandOver->RunPausedHoldingRenders(change); };
   // Whoever keeps pointers to fixtures forgets the ones that left before they are freed.
   options.StructureChanged = [this] {
     SizeAllLedPanelArrays();
@@ -266,11 +265,11 @@ void TfrmMain::btShowConfigClick() {
     window.FOnSyncLedFrames = [this] {
       if (!LedFramesGlobal)
         return;
-      // Inside the window's hand-over pause, or in one of its own.
-      std::optional<TEnginePause> pause;
-      if (!TEnginePause::HeldHere())
-        pause.emplace(*OutputCycle);
-      LedFramesGlobal->SyncronizeWithDevices(*Devices);
+      // Inside the window's hand-over pause (its renders held back), or in one of its own.
+      if (TEnginePause::HeldHere())
+        LedFramesGlobal->SyncronizeWithDevices(*Devices);
+      else
+        FLedHandOver->RunPausedHoldingRenders([this] { LedFramesGlobal->SyncronizeWithDevices(*Devices); });
     };
     window.FOnAutoDefaultChannelValues = [this]() -> std::function<void()> {
       if (!Devices)
@@ -378,6 +377,9 @@ void TfrmMain::FollowPatch(const std::function<void()> &beforePause, const std::
   // The pan/tilt corrections follow the fixtures' channels: built now, installed in the pause.
   const std::unique_ptr<TPTCorrTables> corrections = Devices ? PreparePTCorr(*Devices) : nullptr;
   {
+    // The frames the LED effects draw for follow the patch: their renders are held back first.
+    TLedRenderPool::THold renders;
+    renders.Wait();
     std::optional<TEnginePause> pause;
     if (OutputCycle)
       pause.emplace(*OutputCycle);

@@ -2,6 +2,7 @@
 // tick that is sending, the configuration saved with the windows as the operator left them, and
 // every long-lived object freed in a fixed order.
 #include "mainwindow/frMain.h"
+#include "ledfx/engine/LedHandBack.h"
 #include "ledfx/engine/LedRenderPool.h"
 
 #include "bindings/BindingTargets.h"
@@ -340,8 +341,9 @@ void TfrmMain::freeObjects() {
     OutputCycle->SetProcessor(nullptr);
   }
   // No tick hands out LED work any more: renders that outlived their cycle end (or are taken
-  // back) before anything they read is freed.
+  // back) before anything they read is freed, and what was handed back is freed.
   TLedRenderPool::Instance().Quiesce();
+  TLedHandBack::Instance().Drain();
   FOutputInterfaces.reset();
   if (InterfacesInfo) {
     InterfacesInfo->RemoveAll();

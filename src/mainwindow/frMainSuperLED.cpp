@@ -109,6 +109,5 @@ void TfrmMain::ResizeGIFLibrary(bool report) {
 void TfrmMain::SyncronizeLedFrames() {
   if (!LedFramesGlobal || !Devices)
     return;
-  TEnginePause pause(*OutputCycle);
-  LedFramesGlobal->SyncronizeWithDevices(*Devices);
+  FLedHandOver->RunPausedHoldingRenders([this] { LedFramesGlobal->SyncronizeWithDevices(*Devices); });
 }

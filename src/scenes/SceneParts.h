@@ -138,6 +138,11 @@ public:
   // The extra functions loaded from the scene, while the scene has any (null otherwise).
   virtual TExtraFunctionController *LoadedExtraFunctions() const { return nullptr; }
   virtual void SetImages(const QImage * /*image1*/, const QImage * /*image2*/) {}
+  // The LED effects of the parts' wizards: those a batch is making and those waiting for room
+  // (added to the counts); and all of them giving their room back keeping their looks, inside an
+  // engine pause (a GO whose step waits for room, a playback stopping for effects left out).
+  virtual void CountLedEffects(int & /*making*/, int & /*waiting*/) const {}
+  virtual void HoldLedLooks() {}
 };
 
 class IScenePartsFactory {

@@ -46,6 +46,13 @@ public:
   void SwapReload(IPlaybackParts::IPrepared &prepared);
   // What lets the playback's wizards go when it stops (IPlaybackParts::PrepareIdle).
   std::unique_ptr<IPlaybackParts::IPrepared> PrepareIdle() const;
+  // The LED effects of its wizards (IPlaybackParts::CountLedEffects, HoldLedLooks).
+  void CountLedEffects(int &making, int &waiting) const { FParts->CountLedEffects(making, waiting); }
+  void HoldLedLooks() { FParts->HoldLedLooks(); }
+  // A playback raised whose LED effects are still being made beside the screen's thread plays
+  // nothing until they exist: then its whole look comes in at once. Read by the cycle's owner.
+  void SetLedHeld(bool held) { FLedHeld.store(held, std::memory_order_release); }
+  bool LedHeld() const { return FLedHeld.load(std::memory_order_acquire); }
   // The extra functions the playback loaded from its scene (null without any).
   TExtraFunctionController *LoadedExtraFunctions() const { return FParts->LoadedExtraFunctions(); }
   void SetReloadState(bool b) { FReloadState = b; }
@@ -74,6 +81,7 @@ private:
   std::atomic<bool> FManualChanged{true};
   TState *FState = nullptr;
   std::atomic<uint32_t> FLoads{0};
+  std::atomic<bool> FLedHeld{false};
   bool FReloadState = true;
   std::unique_ptr<IPlaybackParts> FParts;
   // The scene buffer holds what the last cycle made of the manual levels alone (no wizards,

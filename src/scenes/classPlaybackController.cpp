@@ -2,6 +2,8 @@
 
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
+#include "ledfx/engine/LedEffectBatch.h"
+#include "ledfx/engine/LedEffectRoom.h"
 #include "scenes/classState.h"
 
 #include <algorithm>
@@ -33,29 +35,78 @@ void TPlaybackController::moveInUseToFree(int i) {
   PlaybacksFree[static_cast<size_t>(FFreeCount++)] = p;
 }
 
+bool TPlaybackController::stopping(const TPlayback *p) const {
+  return std::find(FStopping.begin(), FStopping.end(), p) != FStopping.end();
+}
+
+void TPlaybackController::stop(int found) {
+  TPlayback *p = PlaybacksInUse[static_cast<size_t>(found)];
+  FStopping.erase(std::remove(FStopping.begin(), FStopping.end(), p), FStopping.end());
+  // A stopped playback lets its wizards go (made anew at its next scene): their LED effects
+  // give their room back to the effects left out.
+  const std::unique_ptr<IPlaybackParts::IPrepared> idle = p->PrepareIdle();
+  paused([&] {
+    moveInUseToFree(found);
+    if (idle)
+      p->SwapReload(*idle);
+  });
+}
+
+void TPlaybackController::holdUntilMade(TPlayback &p, TLedEffectBatch *batch) {
+  int making = 0, waiting = 0;
+  p.CountLedEffects(making, waiting);
+  if (!batch || making == 0)
+    return;
+  p.SetLedHeld(true);
+  batch->AfterHandOver([&p] { p.SetLedHeld(false); });
+}
+
 void TPlaybackController::ChangePlaybackScene(TState *scene, int32_t level) {
   const int found = findInUse(scene);
   if (found >= 0) {
     TPlayback *p = PlaybacksInUse[static_cast<size_t>(found)];
     if (level == 0) {
-      // A stopped playback lets its wizards go (made anew at its next scene): their LED effects
-      // give their room back to the effects left out.
-      const std::unique_ptr<IPlaybackParts::IPrepared> idle = p->PrepareIdle();
+      if (stopping(p))
+        return;
+      if (MakeLedRoomThen && LedEffectRoom::LeftOutWaiting() > 0) {
+        // Effects left out wait for room this playback holds: it plays on with its looks held
+        // and gives its room, and stops once what the room lets in exists.
+        FStopping.push_back(p);
+        paused([&] { p->HoldLedLooks(); });
+        MakeLedRoomThen([this, p] {
+          if (!stopping(p))
+            return;
+          for (int i = 0; i < FInUseCount; ++i)
+            if (PlaybacksInUse[static_cast<size_t>(i)] == p) {
+              stop(i);
+              return;
+            }
+          FStopping.erase(std::remove(FStopping.begin(), FStopping.end(), p), FStopping.end());
+        });
+        return;
+      }
+      stop(found);
+    } else if (stopping(p)) {
+      // Raised again before it stopped: it plays on (its effects come back as room allows).
+      FStopping.erase(std::remove(FStopping.begin(), FStopping.end(), p), FStopping.end());
+      p->SetDimmer(level);
+    } else if (p->Dimmer() != 0) {
+      p->SetDimmer(level);  // a plain level: no reload, no pause
+    } else {
+      // From 0: the scene loads again; its LED effects are made beside this thread.
+      const std::unique_ptr<TLedEffectBatch> ledEffects = OpenLedBatch ? OpenLedBatch() : nullptr;
       paused([&] {
-        moveInUseToFree(found);
-        if (idle)
-          p->SwapReload(*idle);
+        p->SetDimmer(level);
+        holdUntilMade(*p, ledEffects.get());
       });
     }
-    else if (p->Dimmer() != 0)
-      p->SetDimmer(level);  // a plain level: no reload, no pause
-    else
-      paused([&] { p->SetDimmer(level); });
     return;
   }
   // A new scene only while two playbacks are free: at most 23 of the 24 play.
   if (level <= 0 || FFreeCount < 2)
     return;
+  // The LED effects the scene loads are made beside this thread once the pause has ended.
+  const std::unique_ptr<TLedEffectBatch> ledEffects = OpenLedBatch ? OpenLedBatch() : nullptr;
   paused([&] {
     TPlayback *p = PlaybacksFree[0];
     std::copy(PlaybacksFree.begin() + 1, PlaybacksFree.begin() + FFreeCount, PlaybacksFree.begin());
@@ -65,6 +116,7 @@ void TPlaybackController::ChangePlaybackScene(TState *scene, int32_t level) {
     p->SetState(scene);
     p->SetReloadState(true);
     p->SetDimmer(level);
+    holdUntilMade(*p, ledEffects.get());
   });
 }
 
@@ -81,7 +133,10 @@ void TPlaybackController::LoadPlaybackWithSceneSettings(int32_t page, int32_t in
 
 int32_t TPlaybackController::GetPlaybackSceneDimmer(const TState *scene) const {
   const int found = findInUse(scene);
-  return found < 0 ? 0 : PlaybacksInUse[static_cast<size_t>(found)]->Dimmer();
+  // A playback stopping (its looks held a moment) is at 0 for the operator.
+  if (found < 0 || stopping(PlaybacksInUse[static_cast<size_t>(found)]))
+    return 0;
+  return PlaybacksInUse[static_cast<size_t>(found)]->Dimmer();
 }
 
 QString TPlaybackController::GetLoadAsString() const {
@@ -89,6 +144,7 @@ QString TPlaybackController::GetLoadAsString() const {
 }
 
 void TPlaybackController::ReleaseAll() {
+  FStopping.clear();
   paused([&] {
     while (FInUseCount > 0)
       moveInUseToFree(FInUseCount - 1);
@@ -171,7 +227,8 @@ void TPlaybackController::Execute(int32_t execCounter, bool audioLevelOn, bool d
   int n = 0;
   for (int i = 0; i < FInUseCount; ++i) {
     TPlayback *p = PlaybacksInUse[static_cast<size_t>(i)];
-    if (p && p->State() && p->Dimmer() > 0)
+    // One whose LED effects are being made comes in once they exist.
+    if (p && p->State() && p->Dimmer() > 0 && !p->LedHeld())
       CopyOfPlaybacksInUse[static_cast<size_t>(n++)] = p;
   }
   for (int i = 0; i < n; ++i) {

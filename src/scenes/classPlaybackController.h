@@ -7,15 +7,24 @@
 // RunPaused (the main window's engine pause); a new level for a scene already playing is an
 // atomic store, so a moving fader never pauses the output. Execute runs on the output cycle and
 // allocates nothing once the buffers follow the show's fixture count.
+//
+// The LED effects of a playback raised are made beside the screen's thread (OpenLedBatch); the
+// playback comes in once they exist, its whole look at once. A playback stopped while LED effects
+// left out wait for room keeps playing with its looks held (its effects' last pictures) until the
+// effects its room lets in exist, then stops: the lights it made do not go dark before what
+// replaces them is lit.
 
 #include "scenes/classPlayback.h"
 
 #include <QString>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TChannelFadePriority;
+class TLedEffectBatch;
 
 inline constexpr int PLAYBACK_COUNT = 24;
 
@@ -34,6 +43,12 @@ public:
   TPlaybackController &operator=(const TPlaybackController &) = delete;
 
   TRunPaused RunPaused;
+  // A batch for the LED effects a raise loads, made beside the screen's thread (unset: made where
+  // they are loaded).
+  std::function<std::unique_ptr<TLedEffectBatch>()> OpenLedBatch;
+  // Offers the room given back to the LED effects waiting for it and calls `then` once those it
+  // admitted are handed over (unset: a stop lets its effects go at once).
+  std::function<void(std::function<void()> then)> MakeLedRoomThen;
 
   void ChangePlaybackScene(TState *scene, int32_t level);
   void ChangePlaybackSceneByIndex(int32_t page, int32_t index, int32_t level);
@@ -67,6 +82,11 @@ private:
   void paused(const std::function<void()> &change);
   int findInUse(const TState *scene) const;
   void moveInUseToFree(int i);
+  // The playback of the scene stops (its wizards let go after the pause).
+  void stop(int found);
+  // A playback just loaded comes in once the LED effects the batch makes for it are handed over.
+  void holdUntilMade(TPlayback &p, TLedEffectBatch *batch);
+  bool stopping(const TPlayback *p) const;
 
   TPlaybackControllerRefs FRefs;
   std::unique_ptr<TPlayback> SoloPlayback;
@@ -77,5 +97,7 @@ private:
   int FInUseCount = 0;
   int FFreeCount = 0;
   std::atomic<bool> FDoingSolo{false};
+  // Playbacks stopping once the effects their room lets in exist (screen's thread).
+  std::vector<const TPlayback *> FStopping;
   std::atomic<int32_t> FDimmerMaster{255};
 };

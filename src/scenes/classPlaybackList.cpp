@@ -15,6 +15,7 @@ TPlaybackList::~TPlaybackList() = default;
 
 void TPlaybackList::AddScenesFromList(const TSceneListItem *step) {
   Clear();
+  FLedRoomMade = false;
   if (!step || !FRefs.Scenes)
     return;
   const int n = std::min(step->Count(), MAX_PLAYBACK);
@@ -105,6 +106,27 @@ void TPlaybackList::SetImage2(const QImage *image) {
   FRefs.Image2 = image;
   for (auto &p : FPlaybacks)
     p->SetImage2(image);
+}
+
+void TPlaybackList::CountLedEffects() {
+  int making = 0, waiting = 0;
+  for (const auto &p : FPlaybacks)
+    if (p->State())
+      p->CountLedEffects(making, waiting);
+  FLedMaking = making;
+  FLedWaiting = waiting;
+  FLedReady.store(making == 0 && (waiting == 0 || FLedRoomMade), std::memory_order_release);
+}
+
+void TPlaybackList::SetLedRoomMade() {
+  FLedRoomMade = true;
+  CountLedEffects();
+}
+
+void TPlaybackList::HoldLedLooks() {
+  for (const auto &p : FPlaybacks)
+    if (p->State())
+      p->HoldLedLooks();
 }
 
 void TPlaybackList::ForgetScene(const TState *scene) {

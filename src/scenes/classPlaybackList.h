@@ -11,6 +11,7 @@
 #include "scenes/classPlayback.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -52,8 +53,23 @@ public:
   // A scene the store is about to free: the playbacks of it forget it.
   void ForgetScene(const TState *scene);
 
+  // Whether the deck's LED effects exist, for a GO to start on it: counted on the screen's thread
+  // (CountLedEffects, after a load and after each hand-over of effects), read by the cycle. A
+  // deck given a round of room for its effects waiting (SetLedRoomMade) plays what fits.
+  void CountLedEffects();
+  bool LedReady() const { return FLedReady.load(std::memory_order_acquire); }
+  int LedMaking() const { return FLedMaking; }
+  int LedWaiting() const { return FLedWaiting; }
+  void SetLedRoomMade();
+  // Its playbacks' effects give their room back keeping their looks (inside an engine pause).
+  void HoldLedLooks();
+
 private:
   TPlaybackRefs FRefs;
   int32_t FDimmer = 0;
+  int FLedMaking = 0;
+  int FLedWaiting = 0;
+  bool FLedRoomMade = false;
+  std::atomic<bool> FLedReady{true};
   std::array<std::unique_ptr<TPlayback>, MAX_PLAYBACK> FPlaybacks;
 };

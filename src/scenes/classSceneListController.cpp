@@ -1,5 +1,6 @@
 #include "scenes/classSceneListController.h"
 
+#include "ledfx/engine/LedEffectBatch.h"
 #include "ledfx/engine/LedEffectRoom.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
@@ -78,6 +79,70 @@ TSceneListController::TSceneListController(const TSceneListControllerSettings &s
 TSceneListController::~TSceneListController() = default;
 
 void TSceneListController::paused(const std::function<void()> &change) { RunPausedOrNow(RunPaused, change); }
+
+std::unique_ptr<TLedEffectBatch> TSceneListController::openLedBatch() const {
+  return OpenLedBatch ? OpenLedBatch() : nullptr;
+}
+
+void TSceneListController::countLedEffects(TPlaybackList *deck) {
+  if (OpenLedBatch && deck)
+    deck->CountLedEffects();
+}
+
+TPlaybackList *TSceneListController::incomingDeck() const {
+  return FFadeAtoB ? FPlaybackB.get() : FPlaybackA.get();
+}
+
+bool TSceneListController::incomingLedReady() const {
+  const TPlaybackList *deck = incomingDeck();
+  return !deck || deck->LedReady();
+}
+
+void TSceneListController::RefreshLedReadiness() {
+  if (!OpenLedBatch)
+    return;
+  countLedEffects(FPlaybackA.get());
+  countLedEffects(FPlaybackB.get());
+  // The step that waits on the silent deck fits beside the one playing: a GO will not wait for
+  // room (any more).
+  const TListMode mode = FListMode;
+  if (mode == lmGoForward || mode == lmGoBack)
+    return;
+  TPlaybackList *silent = FDeckADimmer == 0 ? FPlaybackA.get() : FDeckBDimmer == 0 ? FPlaybackB.get() : nullptr;
+  if (silent && silent->LedMaking() == 0 && silent->LedWaiting() == 0 && FOnLedRoomWait)
+    FOnLedRoomWait(false);
+}
+
+void TSceneListController::MakeRoomForIncoming() {
+  if (!MakeLedRoomThen || !RunPaused || FLedRoomRound)
+    return;
+  // Only this thread changes the decks: they are read here as they stand.
+  const TListMode mode = FListMode;
+  if (mode != lmGoForward && mode != lmGoBack)
+    return;
+  TPlaybackList *incoming = incomingDeck();
+  TPlaybackList *live = incoming == FPlaybackA.get() ? FPlaybackB.get() : FPlaybackA.get();
+  if (!incoming || incoming->LedReady())
+    return;
+  incoming->CountLedEffects();
+  if (incoming->LedReady() || incoming->LedMaking() > 0 || incoming->LedWaiting() == 0)
+    return;
+  // The step coming in waits for room the step playing holds: the playing step keeps its look
+  // as its last pictures and gives its room; the GO goes on once the effects that fit exist.
+  FLedRoomRound = true;
+  if (FOnLedRoomWait)
+    FOnLedRoomWait(true);
+  if (live)
+    paused([&] { live->HoldLedLooks(); });
+  MakeLedRoomThen([this] {
+    FLedRoomRound = false;
+    // Whatever deck comes in now: it plays what fits.
+    const TListMode now = FListMode;
+    if (TPlaybackList *deck = incomingDeck(); deck && (now == lmGoForward || now == lmGoBack))
+      deck->SetLedRoomMade();
+    RefreshLedReadiness();
+  });
+}
 
 void TSceneListController::raiseChangeScenes() {
   if (FOnChangeScenes)
@@ -162,6 +227,7 @@ void TSceneListController::prepare(const TSceneListItem *step) {
     deck.SetDimmer(100);
   }
   deck.SizeBuffers();
+  countLedEffects(&deck);
   FPrepared.push_back(std::move(prepared));
 }
 
@@ -241,12 +307,14 @@ void TSceneListController::load(bool onDeckA, const TSceneListPtr &list, const T
     deck.AddScenesFromList(step.get());
     // From 0 to on: the step's playbacks reload their manual levels and wizards.
     deck.SetDimmer(100);
+    countLedEffects(&deck);
   }
   (onDeckA ? FDeckARunning : FDeckBRunning) = true;
   raiseChangeScenes();
 }
 
 void TSceneListController::LoadA(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   prepare(step.get());
   reserveDecks();
@@ -254,6 +322,7 @@ void TSceneListController::LoadA(const TSceneListPtr &list, const TSceneListItem
 }
 
 void TSceneListController::LoadB(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   prepare(step.get());
   reserveDecks();
@@ -271,6 +340,7 @@ bool TSceneListController::prepareStep(bool onDeckA, const TSceneListPtr &list, 
 }
 
 void TSceneListController::PrepareNext(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step) {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   prepareNext(list, step, FDirectionForward);
   reserveDecks();
@@ -278,6 +348,7 @@ void TSceneListController::PrepareNext(bool onDeckA, const TSceneListPtr &list, 
 }
 
 void TSceneListController::PreparePrevious(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step) {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   prepareNext(list, step, !FDirectionForward);
   reserveDecks();
@@ -285,6 +356,7 @@ void TSceneListController::PreparePrevious(bool onDeckA, const TSceneListPtr &li
 }
 
 void TSceneListController::PrepareThis(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   if (!step)
     return;
@@ -342,6 +414,7 @@ bool TSceneListController::LoadNowAndGoForward(const TSceneListPtr &list, const 
 }
 
 bool TSceneListController::loadNowPaused(const TSceneListPtr &list, const TSceneListItemPtr &step, bool thenGoForward) {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   if (!step)
     return false;
@@ -360,6 +433,8 @@ bool TSceneListController::loadNowPaused(const TSceneListPtr &list, const TScene
     loadQueued(queuedList, queuedStep);
     goForward(false, 0);
   });
+  if (thenGoForward)
+    MakeRoomForIncoming();
   return result;
 }
 
@@ -375,6 +450,7 @@ void TSceneListController::TestLoad(const TSceneListPtr &list, TSceneListItemPtr
 }
 
 void TSceneListController::StartSceneList(const TSceneLists &lists, const QString &name, int32_t index) {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   const TSceneListPtr list = lists.GetByName(name);
   if (!list || list->Count() == 0)
@@ -414,6 +490,7 @@ void TSceneListController::stopAll() {
 }
 
 void TSceneListController::LoadQueuedStep() {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   if (!FStepQueued.load())
     return;
@@ -518,8 +595,10 @@ void TSceneListController::goForward(bool markForTC, int32_t frameTC) {
 }
 
 void TSceneListController::GoForward(bool markForTC, int32_t frameTC) {
+  const auto ledEffects = openLedBatch();
   LoadQueuedStep();
   paused([&] { goForward(markForTC, frameTC); });
+  MakeRoomForIncoming();
 }
 
 void TSceneListController::goBack() {
@@ -556,6 +635,7 @@ void TSceneListController::goBack() {
 }
 
 void TSceneListController::GoBack() {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   LoadQueuedStep();
   // From rest, GO back loads the step before the live one onto the other deck.
@@ -565,9 +645,11 @@ void TSceneListController::GoBack() {
       prepareNext(now.FadeAtoB ? now.ListA : now.ListB, (now.FadeAtoB ? now.A : now.B).get(), !FDirectionForward);
   }
   paused([&] { goBack(); });
+  MakeRoomForIncoming();
 }
 
 void TSceneListController::Fade(int32_t pos0to100) {
+  const auto ledEffects = openLedBatch();
   const auto spares = qScopeGuard([this] { recycle(); });
   // At either end the crossfader loads the step after the live one onto the deck it left.
   const int32_t end = FReverseCrossfader ? std::clamp(pos0to100, 0, 100) : 100 - std::clamp(pos0to100, 0, 100);
@@ -661,6 +743,7 @@ void TSceneListController::SizeLedPanelArrays(int deviceCount) {
 }
 
 void TSceneListController::ReloadAll() {
+  const auto ledEffects = openLedBatch();
   paused([&] {
     for (TPlaybackList *deck : {FPlaybackA.get(), FPlaybackB.get()})
       if (deck)
@@ -858,6 +941,12 @@ void TSceneListController::Execute(TProcessOutput &processOutput, bool audioLeve
       ++FCountToGoForwardCount;
       break;
     case lmGoForward:
+      // The GO waits for the LED effects of the step it brings in: the transition holds at its
+      // start, the outgoing look on the wire.
+      if (!incomingLedReady()) {
+        FHeldForLed.fetch_add(1, std::memory_order_relaxed);
+        break;
+      }
       if (FCurrentStepCount < FForwardSteps) {
         applyCurve();
         ++FCurrentStepCount;
@@ -866,6 +955,10 @@ void TSceneListController::Execute(TProcessOutput &processOutput, bool audioLeve
       }
       break;
     case lmGoBack:
+      if (!incomingLedReady()) {
+        FHeldForLed.fetch_add(1, std::memory_order_relaxed);
+        break;
+      }
       if (FCurrentStepCount > 0) {
         applyCurve();
         --FCurrentStepCount;

@@ -22,6 +22,13 @@
 // the prepared one (a step nobody prepared is loaded in the pause as before, so a command whose
 // outcome a tick changed meanwhile stays right). The decks the tick no longer sees are kept as
 // spares for the next loading.
+//
+// The LED effects of a step (the matrix effects of its scenes' wizards) are made beside the
+// screen's thread by a batch each command opens (OpenLedBatch), never on it; a GO, GO back or
+// time-code load waits until the effects of the step it brings in exist (the transition holds at
+// its start, the outgoing look on the wire), then runs as its fade says. Where the step's effects
+// do not fit beside those playing, the outgoing step keeps its look as its last pictures and gives
+// its room to them (MakeRoomForIncoming); a step that does not fit even then plays what fits.
 
 #include "model/classProcessOutput.h"
 #include "scenes/SceneParts.h"
@@ -33,6 +40,7 @@
 #include <memory>
 #include <vector>
 
+class TLedEffectBatch;
 class TPlaybackList;
 
 enum TListMode : uint8_t { lmNoChange = 0, lmCountToGoForward = 1, lmGoForward = 2, lmGoBack = 3, lmManual = 4 };
@@ -59,6 +67,23 @@ public:
   TSceneListController &operator=(const TSceneListController &) = delete;
 
   TRunPaused RunPaused;
+  // A batch for the LED effects a command loads, made beside the screen's thread (LedEffectBatch.h;
+  // unset: they are made where they are loaded, and a GO never waits for them).
+  std::function<std::unique_ptr<TLedEffectBatch>()> OpenLedBatch;
+  // Offers the room given back to the LED effects waiting for it and calls `then` once those it
+  // admitted are handed over.
+  std::function<void(std::function<void()> then)> MakeLedRoomThen;
+  // Told true when a GO waits for room for its step's LED effects (the outgoing look held), false
+  // when the next step fits beside the one playing.
+  void SetOnLedRoomWait(std::function<void(bool)> f) { FOnLedRoomWait = std::move(f); }
+  // Screen's thread: the decks' LED effects counted again (after effects were handed over).
+  void RefreshLedReadiness();
+  // Screen's thread: a GO held for its step's LED effects that wait for room gets the room of the
+  // outgoing step, which keeps its look (a short pause). Called after the commands, and by the
+  // window's timer for the GOs the cycle starts itself.
+  void MakeRoomForIncoming();
+  // Cycles a transition held at its start for the incoming step's LED effects.
+  uint64_t CyclesHeldForLedEffects() const { return FHeldForLed.load(std::memory_order_relaxed); }
 
   // ---- Loading
   std::unique_ptr<TPlaybackList> CreatePlayback() const;
@@ -171,6 +196,12 @@ private:
   void complete(bool forward);
   void mix(double progress);
   void raiseChangeScenes();
+  // The batch of a command's LED effects (null without OpenLedBatch).
+  std::unique_ptr<TLedEffectBatch> openLedBatch() const;
+  // The deck a running GO brings in, and whether its LED effects exist (the cycle's reading).
+  TPlaybackList *incomingDeck() const;
+  bool incomingLedReady() const;
+  void countLedEffects(TPlaybackList *deck);
 
   TSceneListControllerSettings FSettings;
   TProcessOutput FPOOutput;
@@ -219,4 +250,8 @@ private:
   };
   std::vector<TPreparedDeck> FPrepared;
   std::vector<std::unique_ptr<TPlaybackList>> FSpareDecks;
+  std::function<void(bool)> FOnLedRoomWait;
+  // A round of room for a held GO is running (screen's thread).
+  bool FLedRoomRound = false;
+  std::atomic<uint64_t> FHeldForLed{0};
 };

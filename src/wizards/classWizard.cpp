@@ -404,6 +404,20 @@ bool TWizard::UpdateWizardParameterItem(const TWizardParameterItem &preset, cons
   return loaded;
 }
 
+void TWizard::ForEachMatrix(const std::function<void(IWizardEffectContainer &)> &each) const {
+  for (const auto &parameter : FWizardParameters) {
+    IWizardEffectContainer *matrix = nullptr;
+    if (auto *c = dynamic_cast<TWizardParameterChannel *>(parameter.get()))
+      matrix = c->Matrix();
+    else if (auto *c = dynamic_cast<TWizardParameterColor *>(parameter.get()))
+      matrix = c->Matrix();
+    else if (auto *c = dynamic_cast<TWizardParameterPanTilt *>(parameter.get()))
+      matrix = c->Matrix();
+    if (matrix)
+      each(*matrix);
+  }
+}
+
 void TWizard::MatrixResize(int32_t width, int32_t height) {
   batch([&] {
     FMatrixWidth = width;

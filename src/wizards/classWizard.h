@@ -182,6 +182,9 @@ public:
   bool UpdateWizardParameterItem(const TWizardParameterItem &preset, const QString &className = QString());
   // The matrix size of every parameter but the macro's.
   void MatrixResize(int32_t width, int32_t height);
+  // Every matrix effect container of the wizard's parameters (the channel, colour and pan/tilt
+  // kinds have one each).
+  void ForEachMatrix(const std::function<void(IWizardEffectContainer &)> &each) const;
 
   // ---- Selection.
   const QStringList &GetSelected() const;

@@ -152,6 +152,31 @@ void TWizardController::MatrixResize(int32_t width, int32_t height) {
   MasterWizard->MatrixResize(width, height);
 }
 
+void TWizardController::CountMatrixEffects(int &making, int &waiting) const {
+  const auto count = [&](IWizardEffectContainer &matrix) {
+    switch (matrix.MatrixState()) {
+    case wmsMaking:
+      ++making;
+      break;
+    case wmsWaiting:
+      ++waiting;
+      break;
+    case wmsReady:
+      break;
+    }
+  };
+  for (const auto &w : FWizards)
+    w->ForEachMatrix(count);
+  MasterWizard->ForEachMatrix(count);
+}
+
+void TWizardController::HoldMatrixLooks() {
+  const auto hold = [](IWizardEffectContainer &matrix) { matrix.HoldLook(); };
+  for (const auto &w : FWizards)
+    w->ForEachMatrix(hold);
+  MasterWizard->ForEachMatrix(hold);
+}
+
 void TWizardController::ClearWizardNames() {
   for (const auto &w : FWizards)
     w->SetDisplayName(QString());

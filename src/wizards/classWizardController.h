@@ -63,6 +63,11 @@ public:
   void Auto();
   void Resync();
   void MatrixResize(int32_t width, int32_t height);
+  // The matrix effects of every wizard: how many a batch is making and how many wait for room
+  // (added to the counts), and all of them giving their room back keeping their looks (inside an
+  // engine pause).
+  void CountMatrixEffects(int &making, int &waiting) const;
+  void HoldMatrixLooks();
   void ClearWizardNames();
   // A preset saved over reaches the group wizards' parameters of that class (empty: any) that
   // have it loaded; the master's are left as they are.

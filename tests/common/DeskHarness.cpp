@@ -23,6 +23,7 @@
 #include "engine/ShowFile.h"
 #include "interfaces/ArtNetPublic.h"
 #include "ledfx/engine/LedEffectBatch.h"
+#include "mainwindow/MainPipelineHooks.h"
 #include "mainwindow/ProgramEntry.h"
 #include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -63,11 +64,11 @@ bool TRecordingUDPPool::Send(const QString &bindIP, const QString &destination, 
     Dropped.fetch_add(1, std::memory_order_relaxed);
     return true;
   }
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   std::lock_guard lock(FLock);
-  FSent[{destination, port}].push_back({bindIP, std::vector<uint8_t>(bytes, bytes + size)});
-  FSendTimes.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count());
+  FSent[{destination, port}].push_back({bindIP, std::vector<uint8_t>(bytes, bytes + size), now});
+  FSendTimes.push_back(now);
   return true;
 }
 
@@ -150,7 +151,8 @@ public:
 
 TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage), FLocalClock(options.LocalClock),
       FMIDIBackend(options.MIDIBackend), FLanguageCountdown(options.LanguageCountdown),
-      FRealOutputTimer(options.RealOutputTimer), FAnswerMessagesAfterMs(options.AnswerMessagesAfterMs),
+      FRealOutputTimer(options.RealOutputTimer), FLedWaitBounded(options.LedWaitBounded),
+      FAnswerMessagesAfterMs(options.AnswerMessagesAfterMs),
       FWhileMessageWaits(options.WhileMessageWaits),
       FModalsWhileHeldBefore(ModalsWhileOutputHeld()) {
   const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
@@ -214,6 +216,8 @@ void TDeskHarness::start(const QStringList &arguments) {
   m.Terminate = [] {};
   FEntry = std::make_unique<TProgramEntry>(Path(QStringLiteral("veltrano")), options);
   FEntry->Create();
+  if (FLedWaitBounded && Main().PipelineHooks())
+    Main().PipelineHooks()->SetLEDWaitBounded(true);
 }
 
 TfrmMain &TDeskHarness::Main() { return FEntry->Main(); }
@@ -266,6 +270,12 @@ void TDeskHarness::TickOutput(int n) {
     FClock.Advance(std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS));
     Main().OutputCycle->BaseTime();
   }
+}
+
+void TDeskHarness::TickBeside() {
+  TickOutput(1);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
 }
 
 void TDeskHarness::watchMessages() {

@@ -59,6 +59,7 @@ public:
   struct TDatagram {
     QString bindIP;
     std::vector<uint8_t> bytes;
+    int64_t sentNs = 0;  // when it was sent (steady clock)
   };
   using TKey = std::pair<QString, uint16_t>;  // destination, port
 
@@ -110,6 +111,11 @@ struct TDeskOptions {
   // (which then waits as long as its ticks would take): for cases in which the output must go on
   // while a window waits.
   bool RealOutputTimer = false;
+  // The output cycle waits for its LED renders only up to their share of the period, on the
+  // computer's clock, as the program does (with the harness's clock it waits for every render
+  // whole, so that a case's pictures are exact): renders late at the deadline go on into the next
+  // cycles, which map the holders' last finished pictures.
+  bool LedWaitBounded = false;
   // The program's real message window (and the hint warning) instead of Messages: each one is
   // answered, by a click on its OK button, once it has stood this many milliseconds (see
   // ShownMessages). 0: the messages are captured in Messages.
@@ -186,6 +192,10 @@ public:
   // Runs the user-interface thread's events for ms, then until the LED effects being made beside
   // it are handed over.
   void ProcessEvents(int ms = 0);
+  // Runs one output tick, then the user-interface thread's events that are due, without waiting
+  // for LED effects being made beside it: the ticks go on while they are made, as they do with
+  // the output timer.
+  void TickBeside();
 
   // The data of the last ArtDmx sent for an Art-Net Port-Address (to 127.0.0.1:6454); empty when
   // none was sent.
@@ -232,6 +242,7 @@ private:
   std::function<std::unique_ptr<IMIDIBackend>()> FMIDIBackend;
   int FLanguageCountdown = 6;
   bool FRealOutputTimer = false;
+  bool FLedWaitBounded = false;
   int FAnswerMessagesAfterMs = 0;
   std::function<void(const QString &)> FWhileMessageWaits;
   std::unique_ptr<QTimer> FMessageWatch;

@@ -7,18 +7,20 @@
 // colour wizard on a plasma (or a fire) in matrix mode. A group is lit when one of its pars' six
 // channels is above 0 in the ArtDmx of the last ticks. The sizes are chosen by the budget's own
 // figures (LedEffectsFitting: a wizard's plasma with the last picture its holder keeps, the field
-// the plasmas share and the surfaces their renders borrow): two steps of 20 groups fit side by side
-// on an area of 800 x 800, a step of just over half of what fits on 1500 x 1500 fits alone there
-// where two do not, and the playback case takes the largest area on which ten fit. What fits
-// depends on the render threads (each borrows a drawing surface), so on the machine's cores.
+// the plasmas share and the surfaces their renders borrow): two steps fit side by side on an area
+// of 800 x 800, a step of just over half of what fits on 1500 x 1500 fits alone there where two do
+// not, and the playback cases take the areas on which their counts fit. What fits depends on the
+// render threads (each borrows a drawing surface), so on the machine's cores.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "common/DeskHarness.h"
@@ -27,13 +29,18 @@
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "ledfx/engine/classLedFrame.h"
+#include "ledfx/engine/LedEffectBatch.h"
 #include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedHandBack.h"
+#include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/LedEffectRoom.h"
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "scenes/classPlaybackController.h"
+#include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
+#include "scenes/classState.h"
 #include "scenes/frSceneList.h"
 #include "ui/language.h"
 
@@ -69,14 +76,17 @@ const QString kStartOnEmptyButton = QStringLiteral(" activeState=\"15\"");
 // Groups 0..groups-1; scenes A (0) and B (1) each run a plasma on every group (a fire lights the
 // foot of the area, where no par takes its colour: the wire could not tell it from one left out);
 // the list "L" cuts from A to B and back.
-QString ListShow(int groups, int side) {
-  const QString states = "<states>" + Scene(0, "A", GroupWizards(0, groups, 3)) +
-                         Scene(1, "B", GroupWizards(0, groups, 3)) + "</states>";
-  const QString step = QStringLiteral(R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes="">)"
+// effectId: the groups' effect (a plasma unless told); otherScenes: more scenes (from index 2), on
+// groups of their own (otherGroups more groups).
+QString ListShow(int groups, int side, int effectId = 3, const QString &otherScenes = {}, int otherGroups = 0) {
+  const QString states = "<states>" + Scene(0, "A", GroupWizards(0, groups, effectId)) +
+                         Scene(1, "B", GroupWizards(0, groups, effectId)) + otherScenes + "</states>";
+  // Each step at a time-code position of its own (frames 10 and 100).
+  const QString step = QStringLiteral(R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="%2" notes="">)"
                                       R"(<items><item pageIndex="0" sceneIndex="%1"/></items></scene>)");
-  const QString lists = QStringLiteral(R"(<scenesLists><list name="L" midiid="0" mididata1="0">)") + step.arg(0) +
-                        step.arg(1) + "</list></scenesLists>";
-  return DeskShowXml(Devices(groups) + states + lists, Area(side) + kStartOnEmptyButton);
+  const QString lists = QStringLiteral(R"(<scenesLists><list name="L" midiid="0" mididata1="0">)") + step.arg(0).arg(10) +
+                        step.arg(1).arg(100) + "</list></scenesLists>";
+  return DeskShowXml(Devices(groups + otherGroups) + states + lists, Area(side) + kStartOnEmptyButton);
 }
 
 // Which of the first `groups` groups are lit on the wire over the next ticks.
@@ -110,37 +120,142 @@ bool AMessageWindowIsOpen() {
   return false;
 }
 
-// How many groups' plasma wizards fit in the budget on a square area.
-int FittingPlasmaWizards(int side) {
-  return LedEffectsFitting(3, side, side, TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL);
+// How many groups' wizards fit in the budget on a square area with an effect of that id (a plasma
+// unless told); heldBytesPerPixel more beside each (a picture held for it).
+int FittingWizards(int side, int effectId = 3, int heldBytesPerPixel = 0) {
+  return LedEffectsFitting(effectId, side, side, TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL + heldBytesPerPixel);
 }
+int FittingPlasmaWizards(int side) { return FittingWizards(side); }
 
 void ClickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
+// A step picked in the list window's grid: a double click on its row. A plain click on the row
+// follows, as the operator's hand leaves it: the test tool's double click leaves the
+// application's button state behind, which the next desk made in this process would inherit
+// (its first layout then comes late).
+void PickInGrid(TfrmSceneList &window, int row) {
+  const QPoint at = window.grid->visualItemRect(window.grid->item(row, 0)).center();
+  QTest::mouseDClick(window.grid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseClick(window.grid->viewport(), Qt::LeftButton, {}, at);
+}
+
 }  // namespace
 
-// GO after GO between two matrix scenes: every step lights all its groups on the wire once its GO
-// has cut in, on an area where both steps fit together and on one where only one does; no window
-// opens and nothing is told at a GO.
-TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
-  struct TCase {
-    int side, groups;
-  };
-  // On 1500 x 1500 a step of just over half what fits: it fits alone, two do not. What fits
-  // depends on the render threads, so on the machine's cores.
-  const int large = FittingPlasmaWizards(1500) / 2 + 1;
-  for (const TCase &c : {TCase{800, 20}, TCase{1500, large}}) {
-    SCOPED_TRACE(c.side);
-    TDeskHarness desk;
-    desk.OpenShowXml(ListShow(c.groups, c.side));
-    TfrmMain &main = desk.Main();
-    // The case's sizes hold by the budget's figures.
-    ASSERT_GE(FittingPlasmaWizards(c.side), c.groups) << "a step fits alone";
-    if (c.side == 1500) {
-      ASSERT_LT(FittingPlasmaWizards(c.side), 2 * c.groups) << "two steps do not fit together";
-    } else {
-      ASSERT_GE(FittingPlasmaWizards(c.side), 2 * c.groups) << "two steps fit side by side";
+namespace {
+
+// What the desk counts that must not happen while its LED effects change: waits for a render on
+// the output cycle's thread or inside an engine pause, effects made or freed on the cycle's thread,
+// pictures mapped that no render had finished. Taken at the start, compared at the end.
+struct TLedHandOverCounts {
+  uint64_t CycleWaits, PauseWaits, MadeInCycle, FreedInCycle, Unfinished;
+  static TLedHandOverCounts Now() {
+    const TLedRenderPool &pool = TLedRenderPool::Instance();
+    const TLedSlotFigures &figures = LedSlotFigures();
+    return {pool.CycleWaits(), pool.PauseWaits(), figures.MadeInCycle.load(), TLedHandBack::Instance().FreedInCycle(),
+            figures.UnfinishedMapped.load()};
+  }
+  void ExpectNoneSince(const TLedHandOverCounts &before) const {
+    EXPECT_EQ(CycleWaits - before.CycleWaits, 0u) << "the output cycle waited for a render";
+    EXPECT_EQ(PauseWaits - before.PauseWaits, 0u) << "an engine pause waited for a render";
+    EXPECT_EQ(MadeInCycle - before.MadeInCycle, 0u) << "the output cycle made an effect";
+    EXPECT_EQ(FreedInCycle - before.FreedInCycle, 0u) << "the output cycle freed an effect";
+    EXPECT_EQ(Unfinished - before.Unfinished, 0u) << "a holder mapped a picture no render had finished";
+  }
+};
+
+// The texts the main window told the operator in its message line while it lives (the log has
+// each whole): a later notice may stand in the line in place of an earlier one.
+class TToldLines {
+public:
+  TToldLines() {
+    FLines().clear();
+    FPrevious() = qInstallMessageHandler(&TToldLines::handle);
+  }
+  ~TToldLines() { qInstallMessageHandler(FPrevious()); }
+  int Count(const QString &start) const {
+    return int(std::count_if(FLines().begin(), FLines().end(), [&](const QString &l) { return l.startsWith(start); }));
+  }
+
+private:
+  static QStringList &FLines() {
+    static QStringList lines;
+    return lines;
+  }
+  static QtMessageHandler &FPrevious() {
+    static QtMessageHandler previous = nullptr;
+    return previous;
+  }
+  static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (type == QtInfoMsg && context.category && QLatin1String(context.category) == QLatin1String("veltrano.main"))
+      FLines().append(text);
+    if (FPrevious())
+      FPrevious()(type, context, text);
+  }
+};
+
+// The output cycle waits for its LED renders only up to their share of the period, as in the
+// program, and the LED effects made beside the screen's thread are not waited for between ticks.
+TDeskOptions BoundedLedDesk() {
+  TDeskOptions options;
+  options.LedWaitBounded = true;
+  return options;
+}
+
+// Ticks one at a time, as the output timer does, until done (or maxTicks); every tick's groups
+// that are dark on the wire are counted in dark. Whether done came true.
+template <class F> bool TickLitUntil(TDeskHarness &desk, int groups, F done, int &dark, int maxTicks) {
+  for (int t = 0; t < maxTicks; ++t) {
+    if (done())
+      return true;
+    desk.TickBeside();
+    const std::vector<int> channels = desk.Channels(0, groups * 6);
+    // The datagrams read are let go: the next tick's are looked up among few.
+    desk.Pool().Clear();
+    for (int g = 0; g < groups; ++g) {
+      bool lit = false;
+      for (int c = 0; c < 6; ++c)
+        lit = lit || channels[size_t(g * 6 + c)] > 0;
+      dark += lit ? 0 : 1;
     }
+  }
+  return done();
+}
+
+// A list at rest after a command: no transition running, no step waiting to be loaded, no effect
+// being made beside the screen's thread.
+bool ListAtRest(const TSceneListController &player) {
+  return player.ListMode() == lmNoChange && !player.StepQueued() && TLedEffectBatch::Outstanding() == 0;
+}
+
+}  // namespace
+
+// GO after GO between two matrix scenes, with the output cycle waiting for its LED renders only up
+// to their share of the period: from the first full look on, every cycle sends every group of the
+// step lit, through ten GOs, a GO back, a pick of a step and a time-code load; on an area where the
+// two steps fit beside each other (the next step is made ahead) and on one where only one fits
+// (each GO waits for the room with the outgoing look held, and the operator is told once). The
+// cycle never waits for a render, nor makes or frees an effect; no window opens at a GO.
+TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
+  // The steps' plasmas on 800 x 800 fit beside each other. On 1500 x 1500 the groups run fixed
+  // colours, made in a fraction of a plasma's time, as many as make a step that fits alone while
+  // two do not (0: counted from the budget, which depends on the render threads): the case holds
+  // the desk's hand-over whatever the effect, at a cost of seconds.
+  struct TCase {
+    int side, groups, effectId;
+    bool bothFit;
+  };
+  for (TCase c : {TCase{800, 2, 3, true}, TCase{1500, 0, 1, false}}) {
+    SCOPED_TRACE(c.side);
+    if (c.groups == 0)
+      c.groups = FittingWizards(c.side, c.effectId) / 2 + 1;
+    TDeskHarness desk(BoundedLedDesk());
+    desk.OpenShowXml(ListShow(c.groups, c.side, c.effectId));
+    TfrmMain &main = desk.Main();
+    TSceneListController &player = *main.SceneListPlayer;
+    const TToldLines told;
+    // The case's sizes hold by the budget's figures.
+    ASSERT_GE(FittingWizards(c.side, c.effectId), c.groups) << "a step fits alone";
+    EXPECT_EQ(FittingWizards(c.side, c.effectId) >= 2 * c.groups, c.bothFit) << "two steps fit beside each other";
 
     TfrmSceneList &window = *main.frmSceneList;
     window.resize(1200, 700);
@@ -148,18 +263,68 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
     desk.ProcessEvents();
     QListWidgetItem *item = window.lstLists->item(0);
     ASSERT_TRUE(item);
-    QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {},
-                      window.lstLists->visualItemRect(item).center());
-    for (int go = 0; go < 5; ++go) {
-      SCOPED_TRACE(go);
+    QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
+    // The first GO brings in the first step: from its full look on, nothing goes dark.
+    ClickCentre(window.btGoF);
+    int dark = 0;
+    ASSERT_TRUE(TickLitUntil(desk, c.groups, [&] { return ListAtRest(player); }, dark, 3000)) << "the first GO ended";
+    ASSERT_TRUE(TickLitUntil(desk, c.groups, [&] { return Count(LitGroups(desk, c.groups, 1)) == c.groups; }, dark, 200))
+        << "the first step's full look";
+    dark = 0;
+    const TLedHandOverCounts before = TLedHandOverCounts::Now();
+    const uint64_t heldBefore = player.CyclesHeldForLedEffects();
+    const auto command = [&](const char *what, const std::function<void()> &run) {
+      SCOPED_TRACE(what);
+      const TSceneListItemPtr liveBefore = player.FadeAtoB() ? player.DeckASceneListItem() : player.DeckBSceneListItem();
+      run();
+      EXPECT_FALSE(AMessageWindowIsOpen());
+      // The command's step comes in (its effects made beside the screen's thread meanwhile).
+      ASSERT_TRUE(TickLitUntil(desk, c.groups, [&] { return ListAtRest(player); }, dark, 3000)) << "the list came to rest";
+      const TSceneListItemPtr liveAfter = player.FadeAtoB() ? player.DeckASceneListItem() : player.DeckBSceneListItem();
+      EXPECT_NE(liveAfter, liveBefore) << "another step plays";
+      TickLitUntil(desk, c.groups, [] { return false; }, dark, 5);
+    };
+    for (int go = 0; go < 10; ++go)
+      command("GO", [&] { ClickCentre(window.btGoF); });
+    const uint64_t heldAtGos = player.CyclesHeldForLedEffects() - heldBefore;
+    command("GO back", [&] { ClickCentre(window.btGoB); });
+    const TSceneListPtr list = main.SceneLists->GetByName(QStringLiteral("L"));
+    ASSERT_TRUE(list);
+    // The step that does not play now.
+    const auto otherStep = [&] {
+      const TSceneListItemPtr live = player.FadeAtoB() ? player.DeckASceneListItem() : player.DeckBSceneListItem();
+      return list->IndexOf(live.get()) == 0 ? 1 : 0;
+    };
+    command("pick", [&] {
+      // Picked in the grid, then brought in by a GO.
+      PickInGrid(window, otherStep());
       ClickCentre(window.btGoF);
-      EXPECT_FALSE(AMessageWindowIsOpen());
-      Settle(desk, 1000);
-      const std::vector<bool> lit = LitGroups(desk, c.groups);
-      EXPECT_EQ(Count(lit), c.groups) << "every group of the step is lit";
-      EXPECT_FALSE(AMessageWindowIsOpen());
+    });
+    command("time-code load", [&] {
+      if (!window.btTimecode->isChecked())
+        ClickCentre(window.btTimecode);
+      ASSERT_TRUE(window.btTimecode->isChecked());
+      // The position of the step that does not play; the window loads it on its own timer.
+      window.OnMTCNewFrameEvent(list->Get(otherStep())->FTimeForTC);
+      ASSERT_TRUE(TickLitUntil(desk, c.groups, [&] { return player.ListMode() != lmNoChange; }, dark, 200))
+          << "the time code loaded the step";
+    });
+    EXPECT_EQ(dark, 0) << "groups mapped dark in the cycles after the first full look";
+    TLedHandOverCounts::Now().ExpectNoneSince(before);
+    // Where the steps fit side by side each GO's step was made ahead; where they do not, each GO
+    // waited for the room and the operator was told so, once, in the message line.
+    const QString waitsForRoom = QString(lLedStepWaitsForRoom).section(u'(', 0, 0);
+    if (c.bothFit) {
+      EXPECT_EQ(heldAtGos, 0u) << "a GO waited for its step's effects";
+      EXPECT_EQ(told.Count(waitsForRoom), 0);
+    } else {
+      EXPECT_GT(heldAtGos, 0u);
+      EXPECT_EQ(told.Count(waitsForRoom), 1);
     }
-    EXPECT_TRUE(main.MessageLineText().isEmpty()) << main.MessageLineText().toStdString();
+    const QStringList notices = main.MessageLineNotices();
+    EXPECT_EQ(std::any_of(notices.begin(), notices.end(), [&](const QString &n) { return n.startsWith(waitsForRoom); }),
+              !c.bothFit)
+        << "the notice stands while the steps do not fit beside each other";
     EXPECT_TRUE(desk.Messages.messages.isEmpty()) << desk.Messages.messages.join('\n').toStdString();
     window.hide();
   }
@@ -215,6 +380,131 @@ TEST(DeskLedRoom, RoomAStoppedPlaybackGivesBackLightsTheScenesEffects) {
   EXPECT_EQ(Count(std::vector<bool>(lit.begin(), lit.begin() + EACH)), EACH) << "the scene's groups are lit";
   EXPECT_EQ(LedEffectRoom::Waiting(), 0);
   EXPECT_TRUE(desk.Messages.messages.isEmpty()) << desk.Messages.messages.join('\n').toStdString();
+}
+
+// Scene after scene recalled from its button, the two lighting the same groups (plasmas, fixed
+// colours): with the output cycle waiting for its renders only up to their share, every group
+// stays lit in every cycle (the outgoing effects show until the incoming ones exist), the incoming
+// effects are made beside the screen's thread, and the cycle never waits for a render nor makes
+// or frees an effect.
+TEST(DeskLedRoom, ARecallKeepsEveryGroupLitUntilTheIncomingEffectsExist) {
+  constexpr int GROUPS = 2;
+  const QString states = "<states>" + Scene(0, "A", GroupWizards(0, GROUPS, 3)) +
+                         Scene(1, "B", GroupWizards(0, GROUPS, 1)) + "</states>";
+  TDeskHarness desk(BoundedLedDesk());
+  desk.OpenShowXml(DeskShowXml(Devices(GROUPS) + states, Area(400) + kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  DeskClickScene(main, 0);
+  int dark = 0;
+  ASSERT_TRUE(TickLitUntil(desk, GROUPS, [&] { return Count(LitGroups(desk, GROUPS, 1)) == GROUPS; }, dark, 3000))
+      << "the first scene's look";
+  dark = 0;
+  const TLedHandOverCounts before = TLedHandOverCounts::Now();
+  const TLedSlotFigures &figures = LedSlotFigures();
+  const uint64_t made = figures.Made.load(), onScreen = figures.MadeOnScreenThread.load();
+  for (int recall = 0; recall < 4; ++recall) {
+    SCOPED_TRACE(recall);
+    DeskClickScene(main, (recall + 1) % 2);
+    ASSERT_TRUE(TickLitUntil(desk, GROUPS, [] { return TLedEffectBatch::Outstanding() == 0; }, dark, 3000))
+        << "the scene's effects were made";
+    TickLitUntil(desk, GROUPS, [] { return false; }, dark, 5);
+  }
+  EXPECT_EQ(dark, 0) << "groups mapped dark on the way from one scene to the next";
+  TLedHandOverCounts::Now().ExpectNoneSince(before);
+  EXPECT_GE(figures.Made.load() - made, uint64_t(4 * GROUPS)) << "each recall made its scene's effects";
+  EXPECT_EQ(figures.MadeOnScreenThread.load() - onScreen, 0u) << "effects made on the screen's thread";
+  EXPECT_FALSE(AMessageWindowIsOpen());
+}
+
+// A playback lights every group with effects that take the LED memory; the scene recalled beside
+// it on the first of those groups finds no room for its own: they are left out (told) and the groups
+// keep the playback's look. The playback stopped, it plays on with its look held until the
+// scene's effects exist, which its room lets in at once: with the output cycle waiting for its
+// renders only up to their share, no group is dark in any cycle on the way, and the cycle never
+// waits for a render nor makes or frees an effect.
+TEST(DeskLedRoom, AStoppedPlaybackHoldsItsLookUntilTheScenesEffectsLeftOutAreLit) {
+  // Fixed colours, made in a fraction of a plasma's time. The playback's effects fill the room
+  // (the LED area is at most 1500 x 1500); the scene lights the first of its groups, as many as
+  // fit beside the pictures the playback holds while it stops.
+  constexpr int EFFECT = 1;
+  int side = 1500, PLAYED = 0, SCENE = 0;
+  for (; side > 100 && SCENE == 0; side -= 10) {
+    PLAYED = FittingWizards(side, EFFECT);
+    for (int scene = PLAYED - 1; scene >= 1 && SCENE == 0 && PLAYED <= 8; --scene)
+      if (FittingWizards(side, EFFECT, (4 * PLAYED + scene - 1) / scene) >= scene)
+        SCENE = scene;
+  }
+  side += 10;
+  ASSERT_GT(SCENE, 0) << "no area holds the case's sizes";
+  const QString states = "<states>" + Scene(0, "Main", GroupWizards(0, SCENE, EFFECT)) +
+                         Scene(1, "Played", GroupWizards(0, PLAYED, EFFECT)) + "</states>";
+  TDeskHarness desk(BoundedLedDesk());
+  desk.OpenShowXml(DeskShowXml(Devices(PLAYED) + states, Area(side) + kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+  int dark = 0;
+  ASSERT_TRUE(TickLitUntil(desk, PLAYED, [&] { return Count(LitGroups(desk, PLAYED, 1)) == PLAYED; }, dark, 3000))
+      << "the playback's look";
+  dark = 0;
+  const TLedHandOverCounts before = TLedHandOverCounts::Now();
+
+  // The scene's button: its effects are left out and told; the groups keep the playback's look.
+  DeskClickScene(main, 0);
+  ASSERT_TRUE(TickLitUntil(desk, PLAYED, [] { return TLedEffectBatch::Outstanding() == 0; }, dark, 3000));
+  TickLitUntil(desk, PLAYED, [] { return false; }, dark, 10);
+  ASSERT_GE(LedEffectRoom::LeftOutWaiting(), 1) << "the scene's effects wait for the playback's room";
+  EXPECT_TRUE(main.MessageLineText().startsWith(QString(lLedEffectsLeftOut).section(u'(', 0, 0)))
+      << main.MessageLineText().toStdString();
+
+  // The playback stops: its look holds until the scene's effects are lit, then it goes (the
+  // groups the scene does not light with it).
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 0);
+  EXPECT_EQ(main.PlaybackPool->GetPlaybackSceneDimmer(main.wStates->Locate(0, 1)), 0) << "at 0 for the operator";
+  ASSERT_TRUE(TickLitUntil(
+      desk, SCENE,
+      [&] {
+        return main.PlaybackPool->InUseCount() == 0 && LedEffectRoom::Waiting() == 0 &&
+               TLedEffectBatch::Outstanding() == 0;
+      },
+      dark, 3000))
+      << "the playback stopped and the scene's effects were made";
+  TickLitUntil(desk, SCENE, [] { return false; }, dark, 10);
+  EXPECT_EQ(dark, 0) << "groups mapped dark after the playback's look was lit";
+  TLedHandOverCounts::Now().ExpectNoneSince(before);
+  EXPECT_FALSE(AMessageWindowIsOpen());
+}
+
+// The LED effects a list's start (as OS2L and the scheduler start it), a GO, a GO back, a step
+// picked in the grid and a playback raised bring in are made beside the screen's thread, never on
+// it: the screen and the remotes answer at once.
+TEST(DeskLedRoom, AListStartAGoBackAPickAndAPlaybackRaiseMakeNoEffectOnTheScreensThread) {
+  constexpr int GROUPS = 2;
+  TDeskHarness desk;
+  desk.OpenShowXml(ListShow(GROUPS, 200, 3, Scene(2, "P", GroupWizards(GROUPS, 2 * GROUPS, 3)), GROUPS));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  window.resize(1200, 700);
+  window.show();
+  desk.ProcessEvents();
+  const TLedSlotFigures &figures = LedSlotFigures();
+  const uint64_t made = figures.Made.load(), onScreen = figures.MadeOnScreenThread.load();
+  const auto settle = [&] { ASSERT_TRUE(DeskTickUntil(desk, [&] { return ListAtRest(*main.SceneListPlayer); })); };
+
+  ASSERT_TRUE(window.StartSceneList(QStringLiteral("L"), 0));
+  settle();
+  ClickCentre(window.btGoF);
+  settle();
+  ClickCentre(window.btGoB);
+  settle();
+  PickInGrid(window, 1);
+  settle();
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 255);
+  desk.Tick(2);
+  EXPECT_EQ(Count(LitGroups(desk, 2 * GROUPS)), 2 * GROUPS) << "the list's and the playback's groups";
+  EXPECT_GT(figures.Made.load() - made, 0u) << "effects were made";
+  EXPECT_EQ(figures.MadeOnScreenThread.load() - onScreen, 0u) << "effects made on the screen's thread";
+  window.hide();
 }
 
 // The same show on the same area runs the same effects, whatever the area was before: twenty

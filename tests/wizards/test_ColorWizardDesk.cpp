@@ -339,8 +339,10 @@ TEST(ColorWizardDesk, AStoredPixelAndMatrixScenePlaysFromAPlaybackAndSavesUnchan
   EXPECT_TRUE(bytes.contains("MatrixEffect=$colwizEffectId=1$|")) << "the effect's text is stored";
 
   // A playback plays the reopened scene: the par from the matrix effect, the bar's pixels chasing.
-  // Lit from the first tick that runs the freshly loaded scene.
+  // Lit from the first tick that runs the freshly loaded scene (it comes in once its effect, made
+  // beside the screen's thread, is handed over).
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+  desk.ProcessEvents();
   const std::vector<std::vector<int>> order{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   for (int i = 0; i < 5; ++i) {
     desk.Tick();

@@ -1,7 +1,9 @@
 // Desk-level cases of a scene with a wizard matrix effect loaded into a playback: the tick that
 // first runs the freshly loaded scene writes the effect's first frame, for the colour, channel
 // and pan/tilt kinds, a playback loading and releasing such scenes tick after tick never reads
-// outside a picture, and a scene list cutting between such scenes sends no black frame.
+// outside a picture, and a scene list cutting between such scenes sends no black frame. The
+// effects are made beside the screen's thread: a raised playback comes in, and a GO cuts, once
+// its effects are handed over (ProcessEvents waits for that).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -104,6 +106,7 @@ TEST(WizardMatrixFirstFrameDesk, APlaybackLoadingAMatrixSceneWritesItsFirstFrame
     TfrmMain &main = desk.Main();
     desk.Tick(2);
     main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+    desk.ProcessEvents();
     std::vector<std::vector<int>> ticks;
     for (int i = 0; i < 3; ++i) {
       desk.Tick();
@@ -141,6 +144,7 @@ TEST(WizardMatrixFirstFrameDesk, MatrixScenesLoadedAndReleasedTickAfterTick) {
     TfrmMain &main = desk.Main();
     for (int round = 0; round < 3; ++round) {
       main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+      desk.ProcessEvents();
       desk.Tick();
       if (c.lights) {
         EXPECT_EQ((std::vector<int>{desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)}),
@@ -240,6 +244,8 @@ TEST(WizardMatrixFirstFrameDesk, ASceneListCuttingBetweenMatrixScenesSendsNoBlac
   const std::vector<int> parColour[] = {{255, 0, 0}, {0, 255, 0}};
   for (int go = 0; go < 4; ++go) {
     SCOPED_TRACE(testing::Message() << "step " << go);
+    // The next step is made ahead while this one plays (the seconds between two GOs).
+    desk.ProcessEvents(20);
     desk.Pool().Clear();
     player.GoForward(false, 0);
     desk.Tick(4);
@@ -296,6 +302,8 @@ TEST(WizardMatrixFirstFrameDesk, ASceneListCuttingBetweenMatrixScenesOfTheOtherK
     openCutList(desk, c.sections);
     TSceneListController &player = *desk.Main().SceneListPlayer;
     for (int go = 0; go < 4; ++go) {
+      // The next step is made ahead while this one plays (the seconds between two GOs).
+      desk.ProcessEvents(20);
       desk.Pool().Clear();
       player.GoForward(false, 0);
       desk.Tick(3);

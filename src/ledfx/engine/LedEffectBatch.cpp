@@ -4,6 +4,7 @@
 #include "ledfx/engine/SuperFastEffect.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -43,7 +44,7 @@ int TLedEffectBatch::Outstanding() { return gOutstanding.load(std::memory_order_
 
 std::shared_ptr<TPendingLedEffect> TLedEffectBatch::Defer(TSuperFastEffectContainer *container,
                                                          const TSuperFastEffectKind *kind) {
-  if (!FSeeded) {
+  if (!FSeeded && kind) {
     // What the effects draw at random as they start continues the program's sequence as it
     // stands here (the output is held), whatever the ticks draw before they are made.
     FSeed = DrawSeed(GlobalRandom());
@@ -52,8 +53,21 @@ std::shared_ptr<TPendingLedEffect> TLedEffectBatch::Defer(TSuperFastEffectContai
   auto pending = std::make_shared<TPendingLedEffect>();
   pending->Container = container;
   pending->Kind = kind;
+  pending->DropOnly = kind == nullptr;
   FPending.push_back(pending);
   return pending;
+}
+
+void TLedEffectBatch::AfterHandOver(std::function<void()> then) {
+  if (!FOuter || FFinished) {
+    TLedEffectBatch *outer = Active();
+    if (outer && outer != this)
+      outer->AfterHandOver(std::move(then));
+    else
+      then();
+    return;
+  }
+  FAfter.push_back(std::move(then));
 }
 
 TLedEffectBatch::TStats TLedEffectBatch::Finish() {
@@ -72,12 +86,14 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
     TRandomGenerator Random;
     TRunPaused RunPaused;
     TStats Stats;
+    std::vector<std::function<void()>> After;
   };
   auto job = std::make_shared<TJob>();
   for (const std::shared_ptr<TPendingLedEffect> &p : FPending)
-    if (p->Container && p->Container->takeMaking(*p))
+    if (p->Container && (p->DropOnly || p->Container->takeMaking(*p)))
       job->Pending.push_back(p);
   FPending.clear();
+  job->After.swap(FAfter);
   job->Random.SetSeed(FSeed);
   job->RunPaused = FRunPaused;
   const auto make = [job] {
@@ -98,11 +114,14 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
         if (!p->Beside && p->Container && TSuperFastEffectContainer::makePending(*p))
           ++stats.Made;
     }
-    if (stats.Made > 0) {
+    // The effects made, and the effects shown that go without a successor, change in one pause.
+    const bool drops = std::any_of(job->Pending.begin(), job->Pending.end(),
+                                   [](const auto &p) { return p->DropOnly && p->Container; });
+    if (stats.Made > 0 || drops) {
       const auto take = [&] {
         const auto start = std::chrono::steady_clock::now();
         for (const std::shared_ptr<TPendingLedEffect> &p : job->Pending)
-          if (p->Container && p->Effect && p->Container->takePending(*p))
+          if (p->Container && (p->Effect || p->DropOnly) && p->Container->takePending(*p) && !p->DropOnly)
             ++stats.HandedOver;
         stats.HandOverUs = batchMicrosecondsSince(start);
       };
@@ -117,14 +136,19 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
     if (stats.Made > 0 || stats.HandedOver > 0)
       qCDebug(lcLedEffects) << stats.Made << "LED effects made in" << stats.MakeUs << "us with the output running;"
                             << stats.HandedOver << "handed over in a pause of" << stats.HandOverUs << "us";
+    for (const std::function<void()> &then : job->After)
+      then();
   };
   TStats stats;
-  if (FBeside && !job->Pending.empty()) {
+  const bool besideWork = std::any_of(job->Pending.begin(), job->Pending.end(),
+                                     [](const auto &p) { return p->Beside && p->Wanted; });
+  if (FBeside && besideWork) {
+    // Counted out until the hand-over has run, or until it never will (the window that was to
+    // run it went first): the hand-over's closure takes the count with it either way.
     gOutstanding.fetch_add(1, std::memory_order_acq_rel);
-    FBeside(make, [handOver] {
-      handOver();
-      gOutstanding.fetch_sub(1, std::memory_order_acq_rel);
-    });
+    const std::shared_ptr<void> outstanding(nullptr,
+                                            [](void *) { gOutstanding.fetch_sub(1, std::memory_order_acq_rel); });
+    FBeside(make, [handOver, outstanding] { handOver(); });
   } else {
     make();
     handOver();

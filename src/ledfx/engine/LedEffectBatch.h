@@ -10,6 +10,12 @@
 // another LED area) waits for the batch's end too, and runs first then (LedCanvasResize.h). When it
 // ends, the batch calls its teller, which tells the operator what the budget left out.
 //
+// A slot with a look holder (a wizard's matrix slot) keeps showing the effect it had until the
+// hand-over, and the effect made for it draws its first picture where it is made; a slot whose new
+// id makes no effect lets the one it shows go at the hand-over too. What waits for the hand-over
+// (a GO held for its step's effects, a playback that comes in once its effects exist) is called
+// after it (AfterHandOver).
+//
 // A script effect starts its script as it is made, and a script may reach what the tick reads:
 // it is made at once, as before. Threads: user-interface thread only; the tick never opens one
 // (what the tick makes it makes at once).
@@ -35,11 +41,14 @@ class TSuperFastColorChanger;
 struct TPendingLedEffect {
   TSuperFastEffectContainer *Container = nullptr;  // null once the slot no longer waits
   const TSuperFastEffectKind *Kind = nullptr;
-  std::unique_ptr<TSuperFastEffect> Effect;
+  std::shared_ptr<TSuperFastEffect> Effect;
   QImage View;
   uint32_t ItemsSerial = 0;  // the slot's parameters as the effect was made with them
   bool Wanted = false;       // taken from the slot: to be made
   bool Beside = false;       // ... beside the user-interface thread (it reads nothing the program shares)
+  bool Prime = false;        // ... and rendered once, so that it shows a finished picture at once
+  // Nothing to make: the slot lets the effect it shows go at the hand-over (its id makes none).
+  bool DropOnly = false;
   int32_t Width = 1, Height = 1;
   TSuperFastColorChanger *Global = nullptr;
   QString Items;
@@ -80,8 +89,12 @@ public:
   // effects. False once the batch is ending (the resizes it runs then are made at once).
   bool DefersResizes() const { return FOuter && !FFinished; }
   void DeferResize(std::function<void()> resize) { FResizes.push_back(std::move(resize)); }
-  // A slot's effect to make (called by the slot).
+  // A slot's effect to make (called by the slot); with no kind, the slot only lets the effect it
+  // shows go at the hand-over.
   std::shared_ptr<TPendingLedEffect> Defer(TSuperFastEffectContainer *container, const TSuperFastEffectKind *kind);
+  // Runs once the batch has handed its effects over (at once, in Finish, when it makes none); a
+  // batch that joined another passes it on to that one.
+  void AfterHandOver(std::function<void()> then);
 
   // The last finished batch's figures (user-interface thread).
   static TStats LastStats();
@@ -96,6 +109,7 @@ private:
   TBeside FBeside;
   std::vector<std::shared_ptr<TPendingLedEffect>> FPending;
   std::vector<std::function<void()>> FResizes;
+  std::vector<std::function<void()>> FAfter;
   bool FSeeded = false;
   uint32_t FSeed = 0;
 };

@@ -158,6 +158,7 @@ TLedEffectCharge &TLedEffectCharge::operator=(TLedEffectCharge &&other) noexcept
     FCost = other.FCost;
     FEffect = other.FEffect;
     FBeside = other.FBeside;
+    FShared = other.FShared;
     other.FBudget = nullptr;
     other.FCost = {};
   }
@@ -166,7 +167,7 @@ TLedEffectCharge &TLedEffectCharge::operator=(TLedEffectCharge &&other) noexcept
 
 void TLedEffectCharge::Release() {
   if (FBudget)
-    FBudget->release(FCost, FEffect, FBeside);
+    FBudget->release(FCost, FEffect, FBeside, FShared);
   FBudget = nullptr;
   FCost = {};
 }
@@ -204,12 +205,12 @@ bool TLedEffectBudget::take(const TLedEffectCost &cost, int64_t headroom) {
   }
 }
 
-void TLedEffectBudget::release(const TLedEffectCost &cost, bool effect, bool beside) {
+void TLedEffectBudget::release(const TLedEffectCost &cost, bool effect, bool beside, bool shared) {
   if (effect)
     FAdmitted.fetch_sub(1, std::memory_order_relaxed);
   if (beside)
     FBesideAdmitted.fetch_sub(1, std::memory_order_relaxed);
-  else
+  if (shared)
     FSharedBytes.fetch_sub(cost.Bytes, std::memory_order_relaxed);
   FUsedBytes.fetch_sub(cost.Bytes, std::memory_order_relaxed);
   FRoomGivenBack.store(true, std::memory_order_release);
@@ -244,6 +245,14 @@ TLedEffectCharge TLedEffectBudget::Admit(int32_t effectId, int32_t width, int32_
   return charge;
 }
 
+TLedEffectCharge TLedEffectBudget::HoldPicture(int32_t width, int32_t height) {
+  TLedEffectCharge charge;
+  charge.FBudget = this;
+  charge.FCost = perPixel(4, width, height);
+  FUsedBytes.fetch_add(charge.FCost.Bytes, std::memory_order_relaxed);
+  return charge;
+}
+
 TLedEffectCharge TLedEffectBudget::ChargeShared(int64_t bytes) {
   TLedEffectCharge charge;
   if (bytes <= 0)
@@ -252,5 +261,6 @@ TLedEffectCharge TLedEffectBudget::ChargeShared(int64_t bytes) {
   FSharedBytes.fetch_add(bytes, std::memory_order_relaxed);
   charge.FBudget = this;
   charge.FCost = {bytes};
+  charge.FShared = true;
   return charge;
 }

@@ -71,9 +71,11 @@ private:
   friend class TLedEffectBudget;
   TLedEffectBudget *FBudget = nullptr;
   TLedEffectCost FCost;
-  // An effect admitted (counted in Admitted), not shared state; one rendered beside the cycle.
+  // An effect admitted (counted in Admitted); one rendered beside the cycle; shared state
+  // (ChargeShared). None of them: a picture held for an effect (HoldPicture).
   bool FEffect = false;
   bool FBeside = false;
+  bool FShared = false;
 };
 
 class TLedEffectBudget {
@@ -101,6 +103,10 @@ public:
   // the drawing surface its effect once kept there, which its renders now borrow (charged with
   // the lent surfaces), so that part of it is not charged with the effect.
   TLedEffectCharge Admit(int32_t effectId, int32_t width, int32_t height, int32_t copyBytesPerPixel = 0);
+  // The last picture of an effect a holder let go to give its room to the next (4 bytes a pixel),
+  // held until the next shows: charged whatever is held (the effect it comes from gave more back
+  // just before), and not counted as an effect.
+  TLedEffectCharge HoldPicture(int32_t width, int32_t height);
   // What is made once and shared: charged as it is made, never refused (the effects that use it
   // were admitted with room for it).
   TLedEffectCharge ChargeShared(int64_t bytes);
@@ -115,7 +121,7 @@ public:
 
 private:
   friend class TLedEffectCharge;
-  void release(const TLedEffectCost &cost, bool effect, bool beside);
+  void release(const TLedEffectCost &cost, bool effect, bool beside, bool shared);
   // Charges cost when headroom more fits too.
   bool take(const TLedEffectCost &cost, int64_t headroom = 0);
 

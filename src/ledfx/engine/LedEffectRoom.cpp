@@ -65,6 +65,12 @@ int Waiting() {
   return int(gWaiting.size());
 }
 
+int LeftOutWaiting() {
+  const std::lock_guard lock(gLock);
+  return int(std::count_if(gWaiting.begin(), gWaiting.end(),
+                           [](const TSuperFastEffectContainer *slot) { return slot->LeftOut() && !slot->WaitsQuietly(); }));
+}
+
 bool TakeOfferDue() { return gOfferDue.exchange(false, std::memory_order_acq_rel); }
 
 int Offer() {

@@ -13,6 +13,10 @@
 // ahead never takes room the step that plays needs. A slot waiting quietly is not told to the
 // operator.
 //
+// A slot that gave its room back keeping its look (TSuperFastEffectContainer::GiveRoomKeepingLook:
+// the outgoing step of a GO that waits for room, a playback stopping) waits quietly too, behind
+// every slot that waited before it.
+//
 // Threads: the user-interface thread; Offer inside an engine pause (it only notes the effects to
 // make: the open batch makes them with the output running, LedEffectBatch.h).
 
@@ -46,6 +50,8 @@ void StopWaiting(TSuperFastEffectContainer *slot);
 
 // Slots waiting now (quietly or left out).
 int Waiting();
+// Slots left out and told (not those waiting quietly).
+int LeftOutWaiting();
 // Whether a slot started to wait quietly since the last call (room may be there for it).
 bool TakeOfferDue();
 // Offers the budget's room to the waiting slots in order; the count admitted.

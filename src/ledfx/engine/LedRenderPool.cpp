@@ -30,11 +30,6 @@ TLedRenderPool &TLedRenderPool::Instance() {
   // Never destroyed: holders that outlive main() still forget their jobs here, and the threads
   // sleep through the program's end.
   static TLedRenderPool &pool = *new TLedRenderPool(DefaultThreads());
-  static const bool hooked = [] {
-    TEnginePause::SetQuiesceHook([] { TLedRenderPool::Instance().Quiesce(); });
-    return true;
-  }();
-  (void)hooked;
   return pool;
 }
 
@@ -194,6 +189,10 @@ bool TLedRenderPool::Submit(TLedRenderJob &job) {
   TSlot &slot = FSlots[size_t(job.FSlot)];
   if (slot.State.load(std::memory_order_acquire) != jsIdle)
     return false;
+  if (slot.Held.load(std::memory_order_acquire) > 0 || FHeldAll.load(std::memory_order_acquire) > 0) {
+    FHeldBack.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
   job.FKeepAsked = deadline() >= 0;
   slot.Ticket.store(FNextTicket.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
   slot.State.store(jsQueued, std::memory_order_seq_cst);
@@ -309,7 +308,17 @@ void TLedRenderPool::Collected(TLedRenderJob &job, TAwait result) {
   job.FMappedFinished = picture;
 }
 
+void TLedRenderPool::countWait() {
+  if (TEnginePause::InsideTick())
+    FCycleWaits.fetch_add(1, std::memory_order_relaxed);
+  else if (TEnginePause::HeldHere())
+    FPauseWaits.fetch_add(1, std::memory_order_relaxed);
+  else
+    FHoldWaits.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TLedRenderPool::quiet(TSlot &slot) {
+  bool counted = false;
   for (;;) {
     uint32_t state = slot.State.load(std::memory_order_acquire);
     if (state == jsQueued) {
@@ -320,6 +329,10 @@ void TLedRenderPool::quiet(TSlot &slot) {
     }
     if (state != jsKeeping && state != jsRendering)
       return;
+    if (!counted) {
+      countWait();
+      counted = true;
+    }
     slot.Waiters.fetch_add(1, std::memory_order_seq_cst);
     if (slot.State.load(std::memory_order_seq_cst) == state)
       FutexWait(slot.State, state);
@@ -339,7 +352,7 @@ void TLedRenderPool::Quiesce() {
     quiet(FSlots[size_t(i)]);
 }
 
-void TLedRenderPool::Quiet(TLedRenderJob &job) {
+void TLedRenderPool::Quiet(const TLedRenderJob &job) {
   if (job.FSlot >= 0)
     quiet(FSlots[size_t(job.FSlot)]);
 }
@@ -348,8 +361,16 @@ void TLedRenderPool::Forget(TLedRenderJob &job) {
   if (job.FSlot < 0)
     return;
   TSlot &slot = FSlots[size_t(job.FSlot)];
-  quiet(slot);
+  // The slot leaves idle for good: a cycle that ends meanwhile cannot queue it again (it queues
+  // only idle slots), and no thread picks it.
+  for (;;) {
+    quiet(slot);
+    uint32_t idle = jsIdle;
+    if (slot.State.compare_exchange_strong(idle, jsLeaving, std::memory_order_acq_rel))
+      break;
+  }
   slot.Ticket.store(0, std::memory_order_relaxed);
+  slot.Held.store(0, std::memory_order_relaxed);
   slot.Job.store(nullptr, std::memory_order_seq_cst);
   // A Dearest that read the job before it left waits to be done with it.
   while (FDescribing.load(std::memory_order_seq_cst))
@@ -358,22 +379,79 @@ void TLedRenderPool::Forget(TLedRenderJob &job) {
   job.FSlot = -1;
 }
 
+TLedRenderPool::TSettled TLedRenderPool::Settle(TLedRenderJob &job) {
+  if (job.FSlot < 0)
+    return soIdle;
+  TSlot &slot = FSlots[size_t(job.FSlot)];
+  for (;;) {
+    uint32_t state = slot.State.load(std::memory_order_acquire);
+    if (state == jsQueued) {
+      if (slot.State.compare_exchange_strong(state, jsIdle, std::memory_order_acq_rel))
+        return soIdle;
+      continue;
+    }
+    if (state == jsRendering)
+      return soRendering;
+    if (state != jsKeeping)
+      return soIdle;
+    // A copy of the last picture, not a render: a short wait.
+    CpuRelax();
+  }
+}
+
+TLedRenderPool::THold::THold(const TLedRenderJob &job) : FPool(TLedRenderPool::Instance()), FSlot(job.FSlot) {
+  if (FSlot >= 0) {
+    FPool.FSlots[size_t(FSlot)].Held.fetch_add(1, std::memory_order_acq_rel);
+  } else {
+    // A job never handed out has no slot yet, and a first hand-out could give it one meanwhile:
+    // every job is held instead, for as short.
+    FAll = true;
+    FPool.FHeldAll.fetch_add(1, std::memory_order_acq_rel);
+  }
+}
+
+TLedRenderPool::THold::THold() : FPool(TLedRenderPool::Instance()), FAll(true) {
+  FPool.FHeldAll.fetch_add(1, std::memory_order_acq_rel);
+}
+
+TLedRenderPool::THold::~THold() {
+  if (FAll)
+    FPool.FHeldAll.fetch_sub(1, std::memory_order_acq_rel);
+  else
+    FPool.FSlots[size_t(FSlot)].Held.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void TLedRenderPool::THold::Wait() {
+  if (FAll)
+    FPool.Quiesce();
+  else
+    FPool.quiet(FPool.FSlots[size_t(FSlot)]);
+}
+
 QStringList TLedRenderPool::Dearest(int count) const {
-  std::vector<std::pair<int64_t, QString>> costs;
+  std::vector<std::pair<int64_t, const TLedRenderJob *>> costs;
+  QStringList names;
+  // Only the dearest are described, while the flag keeps their holders from leaving; a holder
+  // that has gone describes as nothing and is passed over.
   FDescribing.store(true, std::memory_order_seq_cst);
   const int32_t high = FHigh.load(std::memory_order_acquire);
   for (int32_t i = 0; i < high; ++i) {
     const TLedRenderJob *job = FSlots[size_t(i)].Job.load(std::memory_order_seq_cst);
     if (job && job->CostNs() > 0)
-      costs.emplace_back(job->CostNs(), job->Describe());
+      costs.emplace_back(job->CostNs(), job);
   }
-  FDescribing.store(false, std::memory_order_seq_cst);
   std::stable_sort(costs.begin(), costs.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-  QStringList names;
-  for (const auto &[cost, name] : costs) {
+  for (const auto &[cost, job] : costs) {
     if (names.size() >= count)
       break;
-    names << name;
+    if (QString name = job->Describe(); !name.isEmpty())
+      names << name;
   }
+  FDescribing.store(false, std::memory_order_seq_cst);
   return names;
+}
+
+void TLedRenderPool::AwaitDescriptions() const {
+  while (FDescribing.load(std::memory_order_seq_cst))
+    CpuRelax();
 }

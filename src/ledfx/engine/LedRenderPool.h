@@ -14,11 +14,18 @@
 // picture) and queued again, ahead of the others, once the cycle has ended; a job keeping is
 // waited for (a copy); a job rendering is left to go on and its kept picture is mapped.
 //
+// No change of a holder needs its render stopped: a holder swaps a new effect in and the render
+// still out goes on with the one it was handed (LedHandBack.h), so neither the cycle nor an engine
+// pause ever waits for a render. What is changed in place (an effect's parameters edited in its
+// window, the LED panel's decks and mixers, the GIF frames, the frames' layout) is changed with
+// the renders that read it held back (THold): no new hand-out, and the one out waited for on the
+// screen's thread before its engine pause.
+//
 // Threads. Hand-out, Await, BeginCycle and EndCycle run on the output cycle's thread (Await on
-// any other thread waits without deadline). Quiesce runs inside an engine pause on the
-// user-interface thread (the pool hooks it into every pause), Quiet and Forget wherever a holder
-// is changed or destroyed. Nothing here allocates or takes a lock after the threads exist; the
-// threads sleep on futex words.
+// any other thread waits without deadline). THold, Settle, Quiet and Quiesce run on the
+// screen's thread (Quiesce also when the output stops), Forget wherever a holder's job goes (the
+// hand-back's thread for a job whose render was out). Nothing here allocates or takes a lock after
+// the threads exist; the threads sleep on futex words.
 
 #include "platform/Futex.h"
 
@@ -108,7 +115,8 @@ public:
 
   // Whether the job is out (queued, keeping or rendering).
   bool Busy(const TLedRenderJob &job) const;
-  // Hands the job out (registering it at its first hand-out); false when it is still out.
+  // Hands the job out (registering it at its first hand-out); false when it is still out, or held
+  // back (THold).
   bool Submit(TLedRenderJob &job);
   // Waits for the job until it is idle or the cycle's deadline.
   TAwait Await(TLedRenderJob &job);
@@ -116,12 +124,39 @@ public:
   // newer than the one it mapped before, for the LED picture rate. Once per cycle in which the
   // holder had LED work (renders asked or one still out).
   void Collected(TLedRenderJob &job, TAwait result);
-  // Every job out taken back (queued) or waited for (running): afterwards no render runs.
+  // Every job out taken back (queued) or waited for (running): afterwards no render runs (the
+  // output stopped, the program's end).
   void Quiesce();
-  // The same for one job (before its holder changes it).
-  void Quiet(TLedRenderJob &job);
-  // The holder goes: quieted and unregistered.
+  // The same for one job.
+  void Quiet(const TLedRenderJob &job);
+  // The holder goes: quieted and unregistered (at once for a job that is not out).
   void Forget(TLedRenderJob &job);
+
+  // A job's render out settled for a change of its holder inside an engine pause, without waiting
+  // for a render: a job still queued is taken back (its hand-out's steps are dropped), the short
+  // copy of one starting is waited out. soRendering: a render is out, and the picture its holder
+  // kept before it began is the last finished one.
+  enum TSettled { soIdle, soRendering };
+  TSettled Settle(TLedRenderJob &job);
+
+  // Holds renders back for a change made in place: while it lives, the jobs held are not handed
+  // out (the cycle maps their last finished pictures), and Wait returns once none of them renders
+  // any more. One job, or every job of the pool. Screen's thread; Wait before the engine pause of
+  // the change, never inside it.
+  class THold {
+  public:
+    explicit THold(const TLedRenderJob &job);
+    THold();
+    ~THold();
+    THold(const THold &) = delete;
+    THold &operator=(const THold &) = delete;
+    void Wait();
+
+  private:
+    TLedRenderPool &FPool;
+    int32_t FSlot = -1;
+    bool FAll = false;
+  };
 
   // Figures: cycles opened, awaits, awaits that met a job still out at the deadline, jobs run,
   // renders that threw, pictures collected and those of them that were no newer than the one
@@ -133,6 +168,13 @@ public:
   uint64_t Failures() const { return FFailures.load(std::memory_order_relaxed); }
   uint64_t Collections() const { return FCollections.load(std::memory_order_relaxed); }
   uint64_t StaleCollections() const { return FStale.load(std::memory_order_relaxed); }
+  // Waits for a render beyond the cycle's share of the period: on the output cycle's thread and
+  // inside an engine pause (both 0 in a sound desk), and on the screen's thread outside a pause (a
+  // change in place waiting for its renders to end). Hand-outs refused to a job held back.
+  uint64_t CycleWaits() const { return FCycleWaits.load(std::memory_order_relaxed); }
+  uint64_t PauseWaits() const { return FPauseWaits.load(std::memory_order_relaxed); }
+  uint64_t HoldWaits() const { return FHoldWaits.load(std::memory_order_relaxed); }
+  uint64_t HeldBack() const { return FHeldBack.load(std::memory_order_relaxed); }
   // What the cycles wait for LED work at most now (ns; the budget while they fit the period).
   int64_t WaitBudgetNs() const { return FWaitBudgetNs.load(std::memory_order_relaxed); }
   // The longest one cycle spent in its awaits, on the clock of its deadline (ns): the wait for
@@ -144,14 +186,19 @@ public:
   // The holders that cost most of late (by smoothed render time), dearest first. User-interface
   // thread.
   QStringList Dearest(int count = 3) const;
+  // Returns once no holder is being described (a holder that goes on another thread than the
+  // screen's first waits for that: a few names, never a render).
+  void AwaitDescriptions() const;
 
 private:
-  enum : uint32_t { jsFree = 0, jsIdle, jsQueued, jsKeeping, jsRendering };
+  // jsLeaving: the slot's job is being forgotten (nobody hands it out or queues it again).
+  enum : uint32_t { jsFree = 0, jsIdle, jsQueued, jsKeeping, jsRendering, jsLeaving };
   struct alignas(64) TSlot {
     std::atomic<uint32_t> State{jsFree};
     std::atomic<uint32_t> Waiters{0};
     std::atomic<TLedRenderJob *> Job{nullptr};
     std::atomic<uint64_t> Ticket{0};
+    std::atomic<uint32_t> Held{0};
   };
   void startThreads(int count);
   void stopThreads();
@@ -162,6 +209,8 @@ private:
   void setState(TSlot &slot, uint32_t state);
   void kick();
   void quiet(TSlot &slot);
+  // Counts a wait for a render by where it happens.
+  void countWait();
   int64_t deadline() const;
 
   std::array<TSlot, MAX_JOBS> FSlots;
@@ -187,6 +236,9 @@ private:
   mutable std::atomic<bool> FDescribing{false};
   std::atomic<uint64_t> FCycles{0}, FAwaits{0}, FLateAwaits{0}, FJobsRun{0}, FFailures{0};
   std::atomic<uint64_t> FCollections{0}, FStale{0}, FWaitsPastDeadline{0};
+  std::atomic<uint64_t> FCycleWaits{0}, FPauseWaits{0}, FHoldWaits{0}, FHeldBack{0};
+  // Holds of every job (THold()).
+  std::atomic<uint32_t> FHeldAll{0};
   // The awaits of the open cycle (the cycle's own) and the longest of any cycle so far.
   int64_t FCycleWaitNs = 0;
   std::atomic<int64_t> FLongestWaitNs{0};

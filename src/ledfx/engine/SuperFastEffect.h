@@ -81,6 +81,8 @@ public:
 
   // One output cycle of the effect.
   void Render(bool audioLevelOn);
+  // Whether a render has drawn its pixels: before the first they are no picture (black).
+  bool HasRendered() const { return FNextRendered; }
   // Right after the effect is made (outside the tick): the drawing surface's pixels go, as they
   // hold nothing yet but black; its renders lend a surface of the rendering thread's work set.
   // False (nothing changed) when the surface is not black or not of the canvas' size.

@@ -39,8 +39,13 @@
 #include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedEffectBatch.h"
 #include "ledfx/engine/LedEffectRoom.h"
+#include "ledfx/engine/LedHandBack.h"
+#include "engine/EnginePause.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 
@@ -98,6 +103,25 @@ std::span<const TSuperFastEffectKind> SuperFastEffectKinds() { return kKinds; }
 const TSuperFastEffectKind *FindSuperFastEffectKind(int32_t id) {
   const auto it = std::find_if(std::begin(kKinds), std::end(kKinds), [id](const auto &k) { return k.Id == id; });
   return it == std::end(kKinds) ? nullptr : &*it;
+}
+
+TLedSlotFigures &LedSlotFigures() {
+  static TLedSlotFigures figures;
+  return figures;
+}
+
+std::shared_ptr<TSuperFastEffect> TSuperFastEffectContainer::makeCounted(const TSuperFastEffectKind &kind,
+                                                                         int32_t width, int32_t height,
+                                                                         TSuperFastColorChanger *global,
+                                                                         TScripts *scripts) {
+  TLedSlotFigures &figures = LedSlotFigures();
+  figures.Made.fetch_add(1, std::memory_order_relaxed);
+  if (TEnginePause::InsideTick())
+    figures.MadeInCycle.fetch_add(1, std::memory_order_relaxed);
+  const QCoreApplication *app = QCoreApplication::instance();
+  if (app && QThread::currentThread() == app->thread())
+    figures.MadeOnScreenThread.fetch_add(1, std::memory_order_relaxed);
+  return TLedHandBack::Share(kind.Make(width, height, global, scripts));
 }
 
 TSuperFastEffectContainer::TSuperFastEffectContainer(int32_t width, int32_t height,
@@ -161,6 +185,47 @@ QString TSuperFastEffectContainer::HolderKey() const {
   return (FHolderKey.isEmpty() ? QStringLiteral("#%1").arg(FSerial) : FHolderKey) + u':' + QString::number(FEffectId);
 }
 
+bool TSuperFastEffectContainer::Ready() const {
+  const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
+  return !kind || !kind->Make || FEffect != nullptr;
+}
+
+void TSuperFastEffectContainer::dropLook() {
+  if (FHoldsLook && FLook)
+    FLook->DropLook();
+  FHoldsLook = false;
+}
+
+void TSuperFastEffectContainer::dropOutgoing() {
+  FOutgoing.reset();
+  FOutgoingView = QImage();
+  FOutgoingCharge.Release();
+}
+
+void TSuperFastEffectContainer::holdOutgoingLook() {
+  if (!FOutgoing)
+    return;
+  if (FLook && FLook->HoldLook(*FOutgoing, FOutgoingView))
+    FHoldsLook = true;
+  dropOutgoing();
+}
+
+void TSuperFastEffectContainer::GiveRoomKeepingLook() {
+  if (FReserved || !FEffect)
+    return;
+  // What shows keeps showing as the picture it last finished; the effect and its room go, and the
+  // slot waits for room again behind every slot that waits now.
+  FOutgoing = std::move(FEffect);
+  FOutgoingView = std::move(FView);
+  FOutgoingCharge = std::move(FCharge);
+  FView = QImage();
+  holdOutgoingLook();
+  FLeftOut = true;
+  FQuiet = true;
+  FSerial = TLedCanvasResize::NewSerial();
+  syncWaiting();
+}
+
 bool TSuperFastEffectContainer::OfferRoom() {
   if (!FLeftOut || FPending)
     return false;
@@ -178,12 +243,13 @@ bool TSuperFastEffectContainer::OfferRoom() {
   syncWaiting();
   TLedEffectBatch *batch = FEffectId == SUPERFAST_EFFECT_SCRIPT ? nullptr : TLedEffectBatch::Active();
   if (batch) {
+    // The look held (if any) shows until the batch hands the effect over.
     FPending = batch->Defer(this, kind);
     return true;
   }
   // Made at once, with the parameters it kept.
   const QString items = currentItems(resizePrefix());
-  FEffect = kind->Make(FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
+  FEffect = makeCounted(*kind, FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
   if (!items.isEmpty())
     FEffect->SetParametersAsString(resizePrefix(), items);
   FEffect->SetMasterSpeed(MasterSpeed());
@@ -191,6 +257,7 @@ bool TSuperFastEffectContainer::OfferRoom() {
   if (FEffectId != SUPERFAST_EFFECT_SCRIPT)
     FEffect->ReleaseDrawingSurface();
   FKeptItems.clear();
+  dropLook();
   wrapView();
   return true;
 }
@@ -209,8 +276,10 @@ public:
   TLedEffectCharge Charge;
   bool Reserved = false;
   bool Refused = false;
+  // Rendered once as it is made, so that it shows a finished picture when it is swapped in.
+  bool Prime = false;
 
-  std::unique_ptr<TSuperFastEffect> Effect;
+  std::shared_ptr<TSuperFastEffect> Effect;
   QImage View;
 
   bool DrawsAtRandom() const override { return true; }
@@ -223,10 +292,12 @@ public:
   void Prepare(TLedCanvasResize &) override {
     if (!Kind || !Kind->Make || Refused)
       return;
-    Effect = Kind->Make(Width, Height, Global, nullptr);
+    Effect = makeCounted(*Kind, Width, Height, Global, nullptr);
     if (!Items.isEmpty())
       Effect->SetParametersAsString(resizePrefix(), Items);
     Effect->ReleaseDrawingSurface();
+    if (Prime)
+      Effect->Render(false);
     View = viewOf(Effect.get());
   }
 };
@@ -248,13 +319,33 @@ void TSuperFastEffectContainer::EffectFactory() {
 }
 
 void TSuperFastEffectContainer::makeEffect() {
-  FEffect.reset();
-  FCharge.Release();
+  // The effect shown so far. With a look holder and a batch that makes (or drops) what replaces
+  // it, it keeps showing until the batch hands over; otherwise it goes now, its look held where
+  // the slot is left out.
+  std::shared_ptr<TSuperFastEffect> leaving = std::move(FEffect);
+  QImage leavingView = std::move(FView);
+  TLedEffectCharge leavingCharge = std::move(FCharge);
+  FView = QImage();
   cancelPending();
   FLeftOut = false;
   FQuiet = false;
+  if (leaving && !FOutgoing && FLook) {
+    FOutgoing = std::move(leaving);
+    FOutgoingView = std::move(leavingView);
+    FOutgoingCharge = std::move(leavingCharge);
+  }
+  // (A second change within one batch: the effect shown since the first stays.)
+  leaving.reset();
+  leavingCharge.Release();
   const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
-  if (kind && kind->Make) {
+  const bool makes = kind && kind->Make;
+  TLedEffectBatch *open = TLedEffectBatch::Active();
+  // A script starts its script as it is made: made at once, never by a batch.
+  TLedEffectBatch *batch = FEffectId == SUPERFAST_EFFECT_SCRIPT ? nullptr : open;
+  const bool keepShowing = FLook && open && (batch || !makes);
+  if (!keepShowing)
+    FOutgoingCharge.Release();
+  if (makes) {
     if (!FReserved && LedEffectRoom::WaitScopeOpen()) {
       // A slot prepared ahead takes room only where nothing waits for it; otherwise it holds
       // nothing until room is offered to it.
@@ -263,10 +354,17 @@ void TSuperFastEffectContainer::makeEffect() {
       FLeftOut = FQuiet = !FCharge;
     } else if (!FReserved) {
       FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight, FCopyBytesPerPixel);
+      if (!FCharge && FOutgoing && FOutgoingCharge) {
+        // No room beside the effect shown: its last picture holds the look, its room goes to
+        // the new one.
+        holdOutgoingLook();
+        FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight, FCopyBytesPerPixel);
+      }
       FLeftOut = !FCharge;
     }
-    TLedEffectBatch *batch = FEffectId == SUPERFAST_EFFECT_SCRIPT ? nullptr : TLedEffectBatch::Active();
     if (FLeftOut) {
+      // Waiting for room, the slot keeps the look of what it showed.
+      holdOutgoingLook();
       if (!FQuiet)
         qCDebug(lcLedEffects) << "effect" << kind->Name << "of" << FWidth << "x" << FHeight
                               << "left out: it would pass the LED effect budget's memory";
@@ -274,14 +372,22 @@ void TSuperFastEffectContainer::makeEffect() {
       FPending = batch->Defer(this, kind);
     } else {
       FEffect =
-          kind->Make(FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
+          makeCounted(*kind, FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
       FEffect->SetMasterSpeed(MasterSpeed());
       FEffect->SetMerge(MergeFrames());
       // A script may have drawn while it started: its surface stays.
       if (FEffectId != SUPERFAST_EFFECT_SCRIPT)
         FEffect->ReleaseDrawingSurface();
       FKeptItems.clear();
+      dropOutgoing();
+      dropLook();
     }
+  } else if (keepShowing && (FOutgoing || FHoldsLook)) {
+    // No effect for this id: what shows goes when the batch hands over.
+    FPending = open->Defer(this, nullptr);
+  } else {
+    dropOutgoing();
+    dropLook();
   }
   syncWaiting();
   wrapView();
@@ -305,22 +411,36 @@ bool TSuperFastEffectContainer::takeMaking(TPendingLedEffect &pending) const {
   pending.Wanted = true;
   // A GIF reads the program's GIF library, a screen capture the screen: made where those live.
   pending.Beside = FEffectId != SUPERFAST_EFFECT_GIF && FEffectId != SUPERFAST_EFFECT_SCREEN_CAPTURE;
+  pending.Prime = FLook != nullptr;
   return true;
 }
 
 bool TSuperFastEffectContainer::makePending(TPendingLedEffect &pending) {
   if (!pending.Wanted)
     return false;
-  pending.Effect = pending.Kind->Make(pending.Width, pending.Height, pending.Global, nullptr);
+  pending.Effect = makeCounted(*pending.Kind, pending.Width, pending.Height, pending.Global, nullptr);
   if (!pending.Items.isEmpty())
     pending.Effect->SetParametersAsString(resizePrefix(), pending.Items);
   pending.Effect->ReleaseDrawingSurface();
+  // Its first picture drawn where it is made: the group it paints is never mapped a picture not
+  // yet drawn.
+  if (pending.Prime)
+    pending.Effect->Render(false);
   pending.View = viewOf(pending.Effect.get());
   return true;
 }
 
 bool TSuperFastEffectContainer::takePending(TPendingLedEffect &pending) {
-  if (FPending.get() != &pending || !pending.Effect)
+  if (FPending.get() != &pending)
+    return false;
+  if (pending.DropOnly) {
+    dropOutgoing();
+    dropLook();
+    pending.Container = nullptr;
+    FPending.reset();
+    return true;
+  }
+  if (!pending.Effect)
     return false;
   // Parameters read meanwhile (a change the tick applied) are read into the effect too.
   if (pending.ItemsSerial != FItemsSerial)
@@ -331,6 +451,9 @@ bool TSuperFastEffectContainer::takePending(TPendingLedEffect &pending) {
   FEffect->SetMasterSpeed(MasterSpeed());
   FEffect->SetMerge(MergeFrames());
   FKeptItems.clear();
+  // The effect shown meanwhile, or the look held for it, goes with the swap.
+  dropOutgoing();
+  dropLook();
   pending.Container = nullptr;
   FPending.reset();
   return true;
@@ -357,13 +480,18 @@ void TSuperFastEffectContainer::applyItems(const QString &prefix, const QString 
 }
 
 void TSuperFastEffectContainer::Render(bool audioLevelOn) {
-  if (FEffect)
-    FEffect->Render(audioLevelOn);
+  if (TSuperFastEffect *effect = ShownEffect())
+    effect->Render(audioLevelOn);
 }
 
 void TSuperFastEffectContainer::Resize(int32_t width, int32_t height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
+  // The look of another size goes: it no longer matches what maps it.
+  if (width != FWidth || height != FHeight) {
+    dropOutgoing();
+    dropLook();
+  }
   if (TLedCanvasResize *resize = TLedCanvasResize::Active()) {
     if (resize->Noting() ? noteResize(width, height) : takeResize(width, height))
       return;
@@ -371,6 +499,7 @@ void TSuperFastEffectContainer::Resize(int32_t width, int32_t height) {
   }
   const QString text = currentItems(resizePrefix());
   FEffect.reset();
+  FView = QImage();
   FWidth = width;
   FHeight = height;
   makeEffect();
@@ -414,6 +543,7 @@ bool TSuperFastEffectContainer::noteResize(int32_t width, int32_t height) {
   item->Items = currentItems(resizePrefix());
   item->Generation = FGeneration;
   item->Reserved = FReserved;
+  item->Prime = FLook != nullptr;
   // The effect of the new size counts instead of this one, which lives until the swap: the
   // resize admits every noted effect once all have given their room back (TItem::Admit).
   FCharge.Release();
@@ -479,6 +609,20 @@ void TSuperFastEffectContainer::Reset() {
   const QString text = FEffect->GetParametersAsString(QString());
   makeEffect();
   applyItems(QString(), text);
+}
+
+void TSuperFastEffectContainer::applyToEffect(const QString &prefix, const QString &text) {
+  if (FLook && FLook->RenderingOut(*FEffect)) {
+    // A render of the effect is out and reads its parameters: a new effect takes the old one's
+    // parameters and these, and is swapped in (the old one goes when its render ends).
+    const QString items = FEffect->GetParametersAsString(resizePrefix());
+    ++FGeneration;
+    makeEffect();
+    applyItems(resizePrefix(), items);
+    applyItems(prefix, text);
+    return;
+  }
+  FEffect->SetParametersAsString(prefix, text);
 }
 
 void TSuperFastEffectContainer::SetMasterSpeed(int32_t value) {
@@ -561,7 +705,7 @@ void TSuperFastEffectContainer::SetParametersAsString(const QString &prefix, con
     SetEffectId(id);
     ++FGeneration;
     if (FEffect)
-      FEffect->SetParametersAsString(prefix, text);
+      applyToEffect(prefix, text);
     else
       keepItems(prefix, items, FPending != nullptr);
     return;

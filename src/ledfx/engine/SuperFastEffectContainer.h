@@ -14,6 +14,14 @@
 // While a batch is open (LedEffectBatch.h) the slot only notes the effect to make (Pending) and
 // takes it when the batch hands it over.
 //
+// The look. A slot with a look holder (a wizard's matrix slot, rendered beside the cycle) keeps
+// showing the effect it had while a batch makes the one that replaces it (ShownEffect), and the
+// effects made for it beside the screen's thread draw their first picture before they show. Where
+// the budget has no room for the new effect beside the one shown, the holder keeps that one's last
+// finished picture and the slot gives its room to the new one; the holder maps that picture until
+// the new effect shows. Effects are shared (LedHandBack.h): one the slot lets go while a render of
+// it is out goes once that render has ended.
+//
 // Threads: Render and GetIntensityFromPixel run on the output cycle. SetEffectId, Resize, Reset
 // and SetParametersAsString destroy and create the effect: they run on the user-interface thread
 // inside an engine pause (or in the tick when the tick applies a scene). Resize inside a resize of
@@ -34,6 +42,31 @@
 
 class TScripts;
 struct TPendingLedEffect;
+
+// What a slot's holder does with the look of an effect the slot lets go before the next exists.
+class ILedLookHolder {
+public:
+  virtual ~ILedLookHolder() = default;
+  // Keeps the last finished picture of the effect (its pixels are `view`) as the look the holder
+  // maps until a new effect shows; false when there is none to keep. Screen's thread, inside an
+  // engine pause (or where no tick sees the slot).
+  virtual bool HoldLook(const TSuperFastEffect &effect, const QImage &view) = 0;
+  // The look held goes (a new effect shows, or none is wanted).
+  virtual void DropLook() = 0;
+  // Whether a render of the effect may be out now: its parameters are then not changed in place.
+  virtual bool RenderingOut(const TSuperFastEffect &effect) const = 0;
+};
+
+// What the desk counts of its effect slots (cases and benchmarks read it): effects made, of them
+// those made on the output cycle's thread and on the screen's thread, and pictures a holder mapped
+// that no render had finished (a black frame on everything it paints).
+struct TLedSlotFigures {
+  std::atomic<uint64_t> Made{0};
+  std::atomic<uint64_t> MadeInCycle{0};
+  std::atomic<uint64_t> MadeOnScreenThread{0};
+  std::atomic<uint64_t> UnfinishedMapped{0};
+};
+TLedSlotFigures &LedSlotFigures();
 
 using TSuperFastEffectMaker = std::unique_ptr<TSuperFastEffect> (*)(int32_t width, int32_t height,
                                                                     TSuperFastColorChanger *global, TScripts *scripts);
@@ -78,6 +111,21 @@ public:
   // The effect's pixels as a picture without a copy (null without an effect); made again
   // whenever the effect is, never in Render.
   const QImage &View() const { return FView; }
+  // The effect that renders and shows: the slot's own, or, while a batch makes the one that
+  // replaces it, the one it had (slots with a look holder only).
+  TSuperFastEffect *ShownEffect() const { return FEffect ? FEffect.get() : FOutgoing.get(); }
+  const std::shared_ptr<TSuperFastEffect> &SharedShownEffect() const { return FEffect ? FEffect : FOutgoing; }
+  const QImage &ShownView() const { return FEffect ? FView : FOutgoingView; }
+  // Whether the effect of the slot's id exists (true for an id that makes none).
+  bool Ready() const;
+  // The slot's holder keeps the look of an effect it lets go; its effects made beside the
+  // screen's thread draw their first picture before they show (set before the first is made).
+  void SetLookHolder(ILedLookHolder *holder) { FLook = holder; }
+  // The slot gives its room back keeping its look: the holder keeps the last picture of its effect,
+  // the effect goes and the slot waits quietly for room, after those that wait now (a GO whose
+  // step does not fit beside the one playing, a playback stopping for effects left out). Inside an
+  // engine pause.
+  void GiveRoomKeepingLook();
   // Replaces the effect by a new one of the current id with default parameters.
   void EffectFactory();
   void Render(bool audioLevelOn);
@@ -135,7 +183,8 @@ public:
   // The same, in no language: the same holder with the same effect gives the same key whatever
   // the language (a slot of no named holder is its own).
   QString HolderKey() const;
-  // The slot's place in the show's order: slots made earlier come first.
+  // The slot's place in the show's order: slots made earlier come first (a slot that gave its room
+  // back keeping its look goes to the end of the line).
   uint64_t Serial() const { return FSerial; }
   // A batch makes the effect of the current id; the slot renders nothing until it takes it.
   bool Pending() const { return FPending != nullptr; }
@@ -164,9 +213,26 @@ private:
   void wrapView();
   bool noteResize(int32_t width, int32_t height);
   bool takeResize(int32_t width, int32_t height);
+  // A new effect made here for the slot, counted where it is made.
+  static std::shared_ptr<TSuperFastEffect> makeCounted(const TSuperFastEffectKind &kind, int32_t width, int32_t height,
+                                                       TSuperFastColorChanger *global, TScripts *scripts);
+  // The effect shown while a batch makes the next goes, with what it holds (and the look held).
+  void dropOutgoing();
+  void dropLook();
+  // The effect shown has no room beside the next: the holder keeps its look, its room goes.
+  void holdOutgoingLook();
+  // The parameters changed in place, or (a render of the effect out) in a new effect.
+  void applyToEffect(const QString &prefix, const QString &text);
 
-  std::unique_ptr<TSuperFastEffect> FEffect;
+  std::shared_ptr<TSuperFastEffect> FEffect;
   QImage FView;
+  // The effect shown while a batch makes the one that replaces it, its picture and its charge.
+  std::shared_ptr<TSuperFastEffect> FOutgoing;
+  QImage FOutgoingView;
+  TLedEffectCharge FOutgoingCharge;
+  ILedLookHolder *FLook = nullptr;
+  // The holder keeps the look of an effect this slot let go.
+  bool FHoldsLook = false;
   // The items (without prefix) of an id that makes no effect, as read.
   std::vector<std::pair<QString, QString>> FKeptItems;
   // Written by the tick when a scene sets the LED panel, read by the panel's captions.
@@ -180,7 +246,7 @@ private:
   uint32_t FGeneration = 0;
   // Counts the changes of the kept items (a pending effect made with older ones reads them again).
   uint32_t FItemsSerial = 0;
-  const uint64_t FSerial;
+  uint64_t FSerial;
   int32_t FCopyBytesPerPixel = 0;
   TLedEffectCharge FCharge;
   bool FReserved = false;

@@ -18,6 +18,10 @@ class TProcessOutput;
 class TProcessOutputExt;
 class TWizardDeviceChannel;
 
+// Where a container's effect stands: it exists (or its id makes none), a batch makes it beside the
+// screen's thread, or it waits for room in the LED budget.
+enum TWizardMatrixState { wmsReady, wmsMaking, wmsWaiting };
+
 class IWizardEffectContainer {
 public:
   virtual ~IWizardEffectContainer() = default;
@@ -42,6 +46,10 @@ public:
     for (int32_t i = 0; i < steps; ++i)
       Render(audioOn);
   }
+  virtual TWizardMatrixState MatrixState() const { return wmsReady; }
+  // Gives the effect's room back keeping its look (its last finished picture mapped) until room
+  // comes back for it. Inside an engine pause.
+  virtual void HoldLook() {}
 };
 
 // One cycle of a container's render accumulator: a render for every whole unit it holds (and the

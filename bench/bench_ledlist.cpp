@@ -1,0 +1,313 @@
+// A scene list between two scenes of 20 plasma colour wizards on 800 x 800, played by the real main
+// window (offscreen, through the desk harness) with the real output timer, on the cores the process
+// is given: run it beside busy processes to see the desk short of processor time, e.g.
+//   taskset -c 0,1 sh -c 'while :; do :; done' &   (twice)
+//   taskset -c 0,1 scripts/netns build/bench/bench_ledlist
+// First a recall of one of the scenes from an empty one; then the list started as OS2L starts it,
+// ten GOs three seconds apart, a GO back and a step picked in the grid and brought in by a GO.
+// Each scene also sets a marker channel of its own, which tells the steps apart on the wire.
+// Printed (counters, and a summary after the run):
+//  - the longest gap between two sends of one universe (ms) and the datagrams a second;
+//  - the 200 ms windows from the first full look on in which a group of the step was dark on the
+//    wire, of all those windows;
+//  - the time from each GO to its step on the wire, every group lit (ms): median and longest;
+//  - the time from the recall to the scene's look on the wire (ms);
+//  - how long the screen's thread was held by the list start, the GO back and the pick, and the web
+//    remote's answer to a request sent right after each (ms).
+#include <benchmark/benchmark.h>
+
+#include "OffscreenBenchmarkMain.h"
+#include "common/DeskHarness.h"
+#include "common/DeskRemotes.h"
+#include "common/LifecycleTestUtil.h"
+#include "common/MatrixWizardShows.h"
+#include "interfaces/ArtNetPublic.h"
+#include "ledfx/engine/LedRenderPool.h"
+#include "mainwindow/frMain.h"
+#include "remote/frWebServer.h"
+#include "scenes/classSceneListController.h"
+#include "scenes/frSceneList.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int GROUPS = 20;
+constexpr int SIDE = 800;
+constexpr int MARKER_CHANNEL = 200;  // universe 0
+constexpr int MARKER_A = 100, MARKER_B = 200;
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double Ms(int64_t ns) { return double(ns) / 1e6; }
+
+QString Show() {
+  const TMatrixParGroups groups = MatrixParGroups(GROUPS);
+  const QString marker = QStringLiteral(R"(<device name="Marker" StartChannel="%1" ChannelCount="1" )"
+                                        R"(DimmerAvailable="True" DimmerChannel="1"/>)")
+                             .arg(MARKER_CHANNEL);
+  const auto scene = [&](int index, const char *name, int level) {
+    return QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\"><wizards>%3</wizards><wizardMaster/>"
+                          "<padsConfig/><valuesManualDeviceKeyValueList><values><item deviceName=\"Marker\" "
+                          "paramId=\"-1\" active=\"1\" value=\"%4\"/></values></valuesManualDeviceKeyValueList></state>")
+        .arg(QLatin1String(name))
+        .arg(index)
+        .arg(groups.Wizards)
+        .arg(level);
+  };
+  const QString step = QStringLiteral(R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes="">)"
+                                      R"(<items><item pageIndex="0" sceneIndex="%1"/></items></scene>)");
+  return DeskShowXml("<devices>" + groups.Devices + marker + "</devices><states>" + scene(0, "A", MARKER_A) +
+                         scene(1, "B", MARKER_B) + "</states><scenesLists><list name=\"L\" midiid=\"0\" mididata1=\"0\">" +
+                         step.arg(0) + step.arg(1) + "</list></scenesLists>",
+                     QStringLiteral("ledgeneratorwidth=\"%1\" ledgeneratorheight=\"%1\" activeState=\"15\"").arg(SIDE));
+}
+
+// What one ArtDmx of universe 0 showed.
+struct TLook {
+  int64_t At = 0;
+  int Lit = 0;     // groups with a channel above 0
+  int Marker = 0;  // the marker's level
+};
+
+// Every universe's send times, and universe 0's looks, from the datagrams kept.
+void ReadWire(const TRecordingUDPPool &pool, std::map<int, std::vector<int64_t>> &sends, std::vector<TLook> &looks) {
+  for (const auto &d : pool.SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort)) {
+    const auto packet = ParseArtDmx(d.bytes);
+    if (!packet || !packet->DataValid)
+      continue;
+    sends[packet->PortAddress].push_back(d.sentNs);
+    if (packet->PortAddress != 0)
+      continue;
+    TLook look;
+    look.At = d.sentNs;
+    for (int g = 0; g < GROUPS; ++g) {
+      bool lit = false;
+      for (int c = 0; c < 6; ++c)
+        lit = lit || packet->Data[size_t(g * 6 + c)] > 0;
+      look.Lit += lit ? 1 : 0;
+    }
+    look.Marker = packet->Data[size_t(MARKER_CHANNEL - 1)];
+    looks.push_back(look);
+  }
+}
+
+// A request to the web remote from another thread (the screen's thread answers it); its answer's
+// time, or -1 when none came within five seconds.
+std::future<int64_t> AskWebRemote(uint16_t port, QByteArray key) {
+  return std::async(std::launch::async, [port, key] {
+    const int64_t from = NowNs();
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+      return int64_t(-1);
+    timeval timeout{5, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int64_t took = -1;
+    if (::connect(s, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+      const QByteArray request = "GET /services/edmx_get_active_scene HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Veltrano-Key: " +
+                                 key + "\r\n\r\n";
+      if (::send(s, request.constData(), size_t(request.size()), 0) == request.size()) {
+        char answer[256];
+        if (::recv(s, answer, sizeof answer, 0) > 0)
+          took = NowNs() - from;
+      }
+    }
+    ::close(s);
+    return took;
+  });
+}
+
+// Runs the screen's thread until the answer came; its time in ms.
+double AnswerMs(TDeskHarness &desk, std::future<int64_t> &answer) {
+  while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    desk.ProcessEvents(2);
+  const int64_t took = answer.get();
+  return took < 0 ? -1 : Ms(took);
+}
+
+void ClickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+void BM_LedList(benchmark::State &state) {
+  QTemporaryDir elsewhere;
+  const QString path = elsewhere.filePath(QStringLiteral("list.show"));
+  if (!WriteTextFile(path, Show())) {
+    state.SkipWithError("the show could not be written");
+    return;
+  }
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  options.AnswerMessagesAfterMs = 1000;
+  options.Arguments = QStringList{path};
+  TDeskHarness desk(options);
+  TfrmMain &main = desk.Main();
+  TDeskRemotesOpen remotes(main, QStringLiteral("127.0.0.1"), TDeskRemotesOpen::Web);
+  const uint16_t port = main.webServer->ServerPort();
+  const QByteArray key = main.webServer->AccessKey();
+  desk.ProcessEvents(1500);
+  TfrmSceneList &window = *main.frmSceneList;
+  window.resize(1200, 700);
+  window.show();
+  desk.ProcessEvents(200);
+
+  for (auto _ : state) {
+    desk.Pool().Clear();
+    const TLedRenderPool &counts = TLedRenderPool::Instance();
+    const uint64_t cycleWaits0 = counts.CycleWaits(), pauseWaits0 = counts.PauseWaits(),
+                   latePast0 = counts.WaitsPastDeadline();
+    // The recall: scene A from the empty scene the show starts on.
+    const int64_t recallAt = NowNs();
+    DeskClickScene(main, 0);
+    desk.ProcessEvents(4000);
+    DeskClickScene(main, 15);
+    desk.ProcessEvents(1500);
+
+    // The list: started as OS2L starts it, then its first GO.
+    struct TCommand {
+      const char *What;
+      int64_t At;
+      double HeldMs = 0, WebMs = -1;
+    };
+    std::vector<TCommand> commands;
+    const auto command = [&](const char *what, const std::function<void()> &run, bool askWeb) {
+      TCommand c{what, NowNs()};
+      run();
+      c.HeldMs = Ms(NowNs() - c.At);
+      if (askWeb) {
+        std::future<int64_t> answer = AskWebRemote(port, key);
+        c.WebMs = AnswerMs(desk, answer);
+      }
+      commands.push_back(c);
+    };
+    command("list start", [&] { window.StartSceneList(QStringLiteral("L"), 0); }, true);
+    command("GO", [&] { ClickCentre(window.btGoF); }, false);
+    desk.ProcessEvents(3000);
+    const int64_t firstLookFrom = NowNs();
+    for (int go = 0; go < 10; ++go) {
+      command("GO", [&] { ClickCentre(window.btGoF); }, false);
+      desk.ProcessEvents(3000);
+    }
+    command("GO back", [&] { ClickCentre(window.btGoB); }, true);
+    desk.ProcessEvents(3000);
+    command("pick", [&] {
+      TSceneListController &player = *main.SceneListPlayer;
+      const TSceneListItemPtr live = player.FadeAtoB() ? player.DeckASceneListItem() : player.DeckBSceneListItem();
+      const TSceneListPtr list = main.SceneLists->GetByName(QStringLiteral("L"));
+      const int row = list && list->IndexOf(live.get()) == 0 ? 1 : 0;
+      const QRect cell = window.grid->visualItemRect(window.grid->item(row, 0));
+      QTest::mouseDClick(window.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }, true);
+    command("GO", [&] { ClickCentre(window.btGoF); }, false);
+    desk.ProcessEvents(3000);
+    const int64_t until = NowNs();
+
+    std::map<int, std::vector<int64_t>> sends;
+    std::vector<TLook> looks;
+    ReadWire(desk.Pool(), sends, looks);
+    // The longest gap between two sends of one universe, and the sends a second.
+    int64_t gap = 0;
+    size_t sent = 0;
+    for (const auto &[universe, times] : sends) {
+      sent += times.size();
+      for (size_t i = 1; i < times.size(); ++i)
+        gap = std::max(gap, times[i] - times[i - 1]);
+    }
+    // The recall's look: every group lit and the marker of scene A.
+    double recallMs = -1;
+    for (const TLook &l : looks)
+      if (l.At >= recallAt && l.Lit == GROUPS && l.Marker == MARKER_A) {
+        recallMs = Ms(l.At - recallAt);
+        break;
+      }
+    // Windows of 200 ms from the first full look of the list on.
+    int64_t from = -1;
+    for (const TLook &l : looks)
+      if (l.At >= firstLookFrom && l.Lit == GROUPS) {
+        from = l.At;
+        break;
+      }
+    int windows = 0, darkWindows = 0;
+    if (from >= 0)
+      for (int64_t w = from; w + 200000000 <= until; w += 200000000) {
+        ++windows;
+        const bool dark = std::any_of(looks.begin(), looks.end(), [&](const TLook &l) {
+          return l.At >= w && l.At < w + 200000000 && l.Lit < GROUPS;
+        });
+        darkWindows += dark ? 1 : 0;
+      }
+    // Each GO to its step on the wire: the other marker, every group lit.
+    std::vector<double> goMs;
+    for (const TCommand &c : commands) {
+      if (std::string(c.What) != "GO")
+        continue;
+      int before = 0;
+      for (const TLook &l : looks)
+        if (l.At < c.At)
+          before = l.Marker;
+      for (const TLook &l : looks)
+        if (l.At >= c.At && l.Marker != before && l.Marker != 0 && l.Lit == GROUPS) {
+          goMs.push_back(Ms(l.At - c.At));
+          break;
+        }
+    }
+    std::sort(goMs.begin(), goMs.end());
+    const double seconds = double(until - recallAt) / 1e9;
+    state.counters["longest_send_gap_ms"] = Ms(gap);
+    state.counters["datagrams_per_s"] = double(sent) / seconds;
+    state.counters["dark_windows"] = darkWindows;
+    state.counters["windows"] = windows;
+    state.counters["go_median_ms"] = goMs.empty() ? -1 : goMs[goMs.size() / 2];
+    state.counters["go_longest_ms"] = goMs.empty() ? -1 : goMs.back();
+    state.counters["recall_to_look_ms"] = recallMs;
+    std::printf("\nLED list, %d plasma groups on %d x %d, render threads: %d\n", GROUPS, SIDE, SIDE,
+                TLedRenderPool::Instance().Threads());
+    std::printf("longest gap between two sends of one universe: %.1f ms; %.1f datagrams a second\n", Ms(gap),
+                double(sent) / seconds);
+    // The desk's own accounting: whether a gap was the cycle waiting for LED work or the machine
+    // holding the desk's threads.
+    const TLedRenderPool &pool = TLedRenderPool::Instance();
+    std::printf("the cycle's longest wait for LED work: %.1f ms; renders waited for past the cycle's share: %llu;"
+                " waits for a render in the cycle: %llu, in an engine pause: %llu\n",
+                Ms(pool.LongestWaitNs()), static_cast<unsigned long long>(pool.WaitsPastDeadline() - latePast0),
+                static_cast<unsigned long long>(pool.CycleWaits() - cycleWaits0),
+                static_cast<unsigned long long>(pool.PauseWaits() - pauseWaits0));
+    std::printf("200 ms windows with a dark group from the first full look on: %d of %d\n", darkWindows, windows);
+    std::printf("GO to its step on the wire (ms), %zu GOs:", goMs.size());
+    for (double ms : goMs)
+      std::printf(" %.0f", ms);
+    std::printf("\nrecall of the 20-plasma scene to its look on the wire: %.0f ms\n", recallMs);
+    for (const TCommand &c : commands)
+      if (c.WebMs >= 0 || std::string(c.What) != "GO")
+        std::printf("%s: the screen's thread held %.1f ms; the web remote answered %.1f ms after\n", c.What, c.HeldMs,
+                    c.WebMs);
+  }
+  window.hide();
+}
+BENCHMARK(BM_LedList)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv); }
