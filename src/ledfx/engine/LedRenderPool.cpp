@@ -317,13 +317,23 @@ void TLedRenderPool::countWait() {
     FHoldWaits.fetch_add(1, std::memory_order_relaxed);
 }
 
+bool TLedRenderPool::takeBack(TSlot &slot) {
+  uint32_t queued = jsQueued;
+  if (!slot.State.compare_exchange_strong(queued, jsIdle, std::memory_order_seq_cst))
+    return false;
+  // A cycle on another thread may be waiting for this job: no render thread will end it now.
+  if (slot.Waiters.load(std::memory_order_seq_cst) > 0)
+    FutexWake(slot.State);
+  return true;
+}
+
 void TLedRenderPool::quiet(TSlot &slot) {
   bool counted = false;
   for (;;) {
     uint32_t state = slot.State.load(std::memory_order_acquire);
     if (state == jsQueued) {
       // Taken back: its steps are dropped, as a late cycle drops them.
-      if (slot.State.compare_exchange_strong(state, jsIdle, std::memory_order_acq_rel))
+      if (takeBack(slot))
         return;
       continue;
     }
@@ -345,8 +355,8 @@ void TLedRenderPool::Quiesce() {
   const int32_t high = FHigh.load(std::memory_order_acquire);
   for (int32_t i = 0; i < high; ++i) {
     TSlot &slot = FSlots[size_t(i)];
-    uint32_t queued = jsQueued;
-    slot.State.compare_exchange_strong(queued, jsIdle, std::memory_order_acq_rel);
+    if (slot.State.load(std::memory_order_acquire) == jsQueued)
+      takeBack(slot);
   }
   for (int32_t i = 0; i < high; ++i)
     quiet(FSlots[size_t(i)]);
@@ -386,7 +396,7 @@ TLedRenderPool::TSettled TLedRenderPool::Settle(TLedRenderJob &job) {
   for (;;) {
     uint32_t state = slot.State.load(std::memory_order_acquire);
     if (state == jsQueued) {
-      if (slot.State.compare_exchange_strong(state, jsIdle, std::memory_order_acq_rel))
+      if (takeBack(slot))
         return soIdle;
       continue;
     }

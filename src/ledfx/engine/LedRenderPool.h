@@ -209,6 +209,9 @@ private:
   void setState(TSlot &slot, uint32_t state);
   void kick();
   void quiet(TSlot &slot);
+  // Takes a queued job back (queued -> idle) and wakes whoever waits for it; false when it was
+  // no longer queued.
+  bool takeBack(TSlot &slot);
   // Counts a wait for a render by where it happens.
   void countWait();
   int64_t deadline() const;
