@@ -5,6 +5,7 @@
 // of the slot is out neither waits nor frees the effect that render draws, which goes (handed
 // back, freed on a thread of its own) once the render has ended; the render threads' holds keep a
 // job from being handed out until the change in place is made.
+#include "common/WaitUntil.h"
 #include "ledfx/engine/LedEffectBatch.h"
 #include "ledfx/engine/LedEffectBudget.h"
 #include "ledfx/engine/LedEffectRoom.h"
@@ -145,13 +146,14 @@ TEST_F(LedEffectHandOverTest, AChangeWhileARenderIsOutWaitsForNothingAndTheOldEf
   TWizardEffectContainer slot(1000, 1000, &global, nullptr);
   slot.SetParametersAsString(QStringLiteral("wiz"), Effect(3));
   Cycle(slot);
-  const uint64_t waits = pool.CycleWaits() + pool.PauseWaits() + pool.HoldWaits();
-  const uint64_t handedBack = handBack.HandedBack();
+  const auto waits = [&pool] { return pool.CycleWaits() + pool.PauseWaits() + pool.HoldWaits(); };
   // Renders of the whole plasma until one is still out when the cycle ends at once; then the
-  // change. A render may end between the look and the change: the case counts only a change
-  // after which the render was still out (the slot's render is handed out by cycles alone).
-  bool changedWhileOut = false;
-  for (int attempt = 0; attempt < 20 && !changedWhileOut; ++attempt) {
+  // change. The job may still be queued (a starved render thread has not taken it), or its render
+  // may end before the change: then no render had the effect and it goes at once. The case counts
+  // the change whose effect a render still had: that render's thread hands it back as it ends.
+  uint64_t changeWaits = 0;
+  bool handedBack = false;
+  for (int attempt = 0; attempt < 100 && !handedBack; ++attempt) {
     if (attempt > 0) {
       slot.SetParametersAsString(QStringLiteral("wiz"), Effect(3));
       Cycle(slot);
@@ -165,17 +167,22 @@ TEST_F(LedEffectHandOverTest, AChangeWhileARenderIsOutWaitsForNothingAndTheOldEf
     }
     ASSERT_TRUE(out) << "no render was still out at a cycle's end";
     const TSuperFastEffect *old = slot.Container().Effect();
+    const uint64_t before = handBack.HandedBack();
+    const uint64_t waitsBefore = waits();
     slot.SetParametersAsString(QStringLiteral("wiz"), Effect(1));
-    changedWhileOut = slot.RenderOut();
+    changeWaits += waits() - waitsBefore;
     EXPECT_NE(slot.Container().Effect(), old);
+    // The render out ends (this thread may wait for it: the change did not), however long the
+    // render thread is kept off the processor; the next hand-out lets go of an effect no render
+    // took.
+    ASSERT_TRUE(WaitUntil([&slot] { return !slot.RenderOut(); }, std::chrono::seconds(30), "the render out to end"));
+    Cycle(slot);
+    EXPECT_TRUE(handBack.Drain());
+    handedBack = handBack.HandedBack() > before;
   }
-  ASSERT_TRUE(changedWhileOut) << "no change came while a render was out";
-  EXPECT_EQ(pool.CycleWaits() + pool.PauseWaits() + pool.HoldWaits(), waits) << "the change waited for a render";
-  pool.Quiesce();
-  EXPECT_TRUE(handBack.Drain());
-  EXPECT_GT(handBack.HandedBack(), handedBack) << "the render's effect was handed back, not freed where it ended";
+  ASSERT_TRUE(handedBack) << "no change came while a render had the old effect";
+  EXPECT_EQ(changeWaits, 0u) << "the change waited for a render";
   EXPECT_EQ(handBack.FreedInCycle(), 0u);
-  Cycle(slot);
   EXPECT_TRUE(Lit(slot.Image()));
 }
 
