@@ -1023,8 +1023,8 @@ public:
   std::unique_ptr<TMIDIControllers> MIDIControllers;
   void TriggerMIDIFeedback(int32_t sequence, int32_t baseTime);
 
-  // ---- MIDI ports on the main window (frMainMIDI.cpp): reconnecting (menu, Ctrl+M, message
-  // 1051) and the "MIDI Shift" panel with its one-shot caption refresh.
+  // ---- MIDI ports on the main window (frMainMIDI.cpp): reconnecting (menu, Ctrl+M, the
+  // message numbered 1051) and the "MIDI Shift" panel with its one-shot caption refresh.
   void mnuReconectarMidiClick();
   // The MIDI binding window on device tab 0 ("MIDI 1") or 1 ("MIDI 2") (frMainBindingWindows.cpp).
   // The binding map window over a binding set's targets, its MIDI or its DMX view.

@@ -2,9 +2,9 @@
 // A scene-list deck: all scenes of one step playing together, merged without any level into
 // the deck's own buffer. The player owns two and crossfades between them.
 //
-// Threads: Execute runs on the output cycle; loading a step (AddScenesFromList, SetDimmer from
-// 0) changes what it runs, so it happens on the output thread itself, inside an engine pause, or
-// on a deck no tick runs yet (the player prepares its next deck so).
+// Threads: Execute runs on the output cycle; loading a step (AddScenesFromList, SetDimmer from a
+// level of 0) changes what it runs, so it happens on the output thread itself, inside an engine
+// pause, or on a deck no tick runs yet (the player prepares its next deck so).
 // Execute allocates nothing unless the show's fixture count changed.
 
 #include "model/classProcessOutput.h"

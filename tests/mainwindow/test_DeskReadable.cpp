@@ -797,8 +797,8 @@ void clickAt(QAbstractButton *button) {
 
 } // namespace
 
-// The windows an operator reads in a hurry, in each language at 1024 x 600, 1280 x 800 and
-// 1920 x 1080 in the program's own layout: the main window with the wizard panel (by group and by parameter), an LED
+// The windows an operator reads in a hurry, in each language at 1024 x 600, 1280 x 800 and at
+// full HD (1920 x 1080) in the program's own layout: the main window with the wizard panel (by group and by parameter), an LED
 // slot's effect window, the interfaces window, and the show set-up's matrix tab with its image
 // area dialog and the fixture import. Every caption, list row, column title, tab and title shows
 // whole and none an internal name; "Size & position" shows its "&"; the parameter buttons take a
