@@ -12,7 +12,9 @@
 // picture aside, so that the cycle can still map it) -> rendering -> idle. At the deadline a
 // job still queued is taken back before a thread starts it (the cycle maps its untouched
 // picture) and queued again, ahead of the others, once the cycle has ended; a job keeping is
-// waited for (a copy); a job rendering is left to go on and its kept picture is mapped.
+// lent (the cycle maps the job's own picture, which the copy only reads, and the thread waits for
+// the cycle's end to start its render); a job rendering is left to go on and its kept picture is
+// mapped. After its deadline the cycle waits for nothing.
 //
 // No change of a holder needs its render stopped: a holder swaps a new effect in and the render
 // still out goes on with the one it was handed (LedHandBack.h), so neither the cycle nor an engine
@@ -192,7 +194,10 @@ public:
 
 private:
   // jsLeaving: the slot's job is being forgotten (nobody hands it out or queues it again).
-  enum : uint32_t { jsFree = 0, jsIdle, jsQueued, jsKeeping, jsRendering, jsLeaving };
+  // jsKeepingLent: the deadline came while a thread was keeping the job's picture; the cycle maps
+  // the job's own picture (which the copy only reads) and the thread starts the render once the
+  // cycle has ended, so the cycle never waits for the copy.
+  enum : uint32_t { jsFree = 0, jsIdle, jsQueued, jsKeeping, jsRendering, jsLeaving, jsKeepingLent };
   struct alignas(64) TSlot {
     std::atomic<uint32_t> State{jsFree};
     std::atomic<uint32_t> Waiters{0};
@@ -235,6 +240,11 @@ private:
   };
   std::array<TOwed, MAX_JOBS> FOwed{};
   int32_t FOwedCount = 0;
+  // Jobs whose keeping thread waits for the cycle's end (jsKeepingLent; the cycle's own).
+  std::array<int32_t, MAX_JOBS> FLent{};
+  int32_t FLentCount = 0;
+  // Gives the lent jobs back to their threads (the cycle's thread, at its end or the next start).
+  void returnLent();
   // Dearest reads a job while this is set; Forget waits for it after the job left its slot.
   mutable std::atomic<bool> FDescribing{false};
   std::atomic<uint64_t> FCycles{0}, FAwaits{0}, FLateAwaits{0}, FJobsRun{0}, FFailures{0};
