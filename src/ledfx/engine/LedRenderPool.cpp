@@ -127,8 +127,8 @@ void TLedRenderPool::run(TSlot &slot) {
   } catch (...) {
     FFailures.fetch_add(1, std::memory_order_relaxed);
   }
-  // A cycle that reached its deadline meanwhile maps the picture just copied: the render waits
-  // for that cycle's end.
+  // A cycle that reached its deadline during the copy maps the job's own picture (the copy only
+  // read it): the render, which draws into that picture, waits for that cycle's end.
   for (;;) {
     uint32_t keeping = jsKeeping;
     if (slot.State.compare_exchange_strong(keeping, jsRendering, std::memory_order_seq_cst))
@@ -437,12 +437,13 @@ TLedRenderPool::TSettled TLedRenderPool::Settle(TLedRenderJob &job) {
         return soIdle;
       continue;
     }
-    // Lent to the cycle: its render starts once the cycle has ended.
-    if (state == jsRendering || state == jsKeepingLent)
+    if (state == jsRendering)
       return soRendering;
-    if (state != jsKeeping)
+    // A copy of the last picture, not a render: a short wait. A job lent to a cycle is never seen
+    // here (the cycle gives it back at its end, and a holder changes between cycles), but should
+    // it be, its copy is waited out as well: the picture kept is read next.
+    if (state != jsKeeping && state != jsKeepingLent)
       return soIdle;
-    // A copy of the last picture, not a render: a short wait.
     CpuRelax();
   }
 }
