@@ -191,6 +191,13 @@ bool TLedRenderPool::Busy(const TLedRenderJob &job) const {
   return state == jsQueued || state == jsKeeping || state == jsRendering || state == jsKeepingLent;
 }
 
+bool TLedRenderPool::Taken(const TLedRenderJob &job) const {
+  if (job.FSlot < 0)
+    return false;
+  const uint32_t state = FSlots[size_t(job.FSlot)].State.load(std::memory_order_acquire);
+  return state == jsKeeping || state == jsRendering || state == jsKeepingLent;
+}
+
 bool TLedRenderPool::Submit(TLedRenderJob &job) {
   if (!registerJob(job)) {
     // No slot left (thousands of holders): the job renders on the calling thread.

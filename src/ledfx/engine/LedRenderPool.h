@@ -115,8 +115,10 @@ public:
   // The budget of a cycle of periodMs.
   static int64_t BudgetNs(int32_t periodMs) { return int64_t(periodMs) * 1000000 * WAIT_SHARE_PERCENT / 100; }
 
-  // Whether the job is out (queued, keeping or rendering).
+  // Whether the job is out (queued, keeping, lent or rendering), and whether a render thread has
+  // taken it (no longer queued: no take-back ends it).
   bool Busy(const TLedRenderJob &job) const;
+  bool Taken(const TLedRenderJob &job) const;
   // Hands the job out (registering it at its first hand-out); false when it is still out, or held
   // back (THold).
   bool Submit(TLedRenderJob &job);
@@ -182,8 +184,8 @@ public:
   // The longest one cycle spent in its awaits, on the clock of its deadline (ns): the wait for
   // LED work plus whatever the machine held the cycle's thread meanwhile.
   int64_t LongestWaitNs() const { return FLongestWaitNs.load(std::memory_order_relaxed); }
-  // Waits the cycle began for a render (queued or rendering, not the short copy of the last
-  // picture) once its deadline had passed: a render waited for past the cycle's share.
+  // Waits the cycle began for a job once its deadline had passed (a render waited for past the
+  // cycle's share): none, unless more jobs are lent to one cycle than the pool has slots.
   uint64_t WaitsPastDeadline() const { return FWaitsPastDeadline.load(std::memory_order_relaxed); }
   // The holders that cost most of late (by smoothed render time), dearest first. User-interface
   // thread.
