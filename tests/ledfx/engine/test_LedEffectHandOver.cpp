@@ -161,7 +161,9 @@ TEST_F(LedEffectHandOverTest, AChangeWhileARenderIsOutWaitsForNothingAndTheOldEf
     bool out = false;
     for (int i = 0; i < 200 && !out; ++i) {
       pool.BeginCycle(1);
-      slot.RenderSteps(4, false);
+      // Sixteen steps of the whole plasma: a render that outlasts the making of the new effect
+      // even where the render thread is fast beside it (an instrumented build).
+      slot.RenderSteps(16, false);
       pool.EndCycle();
       out = slot.RenderOut();
     }
