@@ -1,9 +1,15 @@
 #pragma once
 // Opens chosen remote endpoints of a desk's main window on one loopback address and free ports,
 // as the configuration would, and puts every endpoint setting back afterwards, so that the
-// desk-level cases of the web remote, OS2L and the UDP command port share one set-up.
+// desk-level cases of the web remote, OS2L and the UDP command port share one set-up; and the
+// web remote asked as a browser asks it.
 
+#include <QByteArray>
 #include <QString>
+#include <QTcpSocket>
+#include <chrono>
+
+#include "common/WaitUntil.h"
 
 #include "engine/ConfigFile.h"
 #include "mainwindow/frMain.h"
@@ -54,3 +60,24 @@ struct TDeskRemotesOpen {
   bool FWeb, FOS2L, FUDP, FTonwell, FCloud;
   QString FWebIP, FOS2LIP, FUDPIP;
 };
+
+// A browser's GET of the web remote at ip:port with the access key, the user-interface thread's
+// events running meanwhile: the answer's body (what came of it when the connection was not
+// closed by the deadline, which fails the case saying so).
+inline QByteArray DeskWebRemoteGet(const QString &ip, uint16_t port, const QByteArray &path, const QByteArray &key) {
+  QTcpSocket browser;
+  browser.connectToHost(ip, port);
+  if (!WaitUntil([&] { return browser.state() == QAbstractSocket::ConnectedState; }, std::chrono::seconds(20),
+                 "the web remote to take the connection", TWaitBy::RunningEvents))
+    return {};
+  browser.write("GET " + path + " HTTP/1.1\r\nHost: " + ip.toLatin1() + "\r\nX-Veltrano-Key: " + key + "\r\n\r\n");
+  QByteArray answer;
+  WaitUntil(
+      [&] {
+        answer += browser.readAll();
+        return browser.state() == QAbstractSocket::UnconnectedState;
+      },
+      std::chrono::seconds(20), "the web remote's answer", TWaitBy::RunningEvents);
+  answer += browser.readAll();
+  return answer.mid(answer.indexOf("\r\n\r\n") + 4);
+}

@@ -1,7 +1,9 @@
 // The room of the LED effect budget in the running desk: a scene list between matrix scenes lights
 // every step it plays, room a stopped playback gives back reaches the scene's effects left out
 // within a second, the same show on the same area runs the same effects whatever the area was
-// before, and the operator is told once, in the message line, which holders are dark.
+// before, and the operator is told once, in the message line, which holders are dark; and no
+// change of what the effects show (a GO, a recall by any door, a playback, an area change) maps a
+// lit group dark on the way.
 //
 // The shows: wizard groups of two RGB pars each (tests/common/MatrixWizardShows.h), each group's
 // colour wizard on a plasma (or a fire) in matrix mode. A group is lit when one of its pars' six
@@ -20,14 +22,23 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "bindings/MIDIBackendFake.h"
+#include "bindings/classAction.h"
+#include "bindings/classMMMIDIController.h"
 #include "common/DeskHarness.h"
+#include "common/DeskRemotes.h"
 #include "common/LedAreaChange.h"
 #include "common/MatrixWizardShows.h"
+#include "common/WaitUntil.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/NetTestUtil.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "ledfx/engine/LedEffectBatch.h"
 #include "ledfx/engine/LedEffectBudget.h"
@@ -37,12 +48,16 @@
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
+#include "remote/frWebServer.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
 #include "scenes/frSceneList.h"
 #include "ui/language.h"
+#include "wizards/classWizard.h"
+#include "wizards/classWizardController.h"
+#include "wizards/classWizardParameterColor.h"
 
 namespace {
 
@@ -50,14 +65,17 @@ QString Area(int side) {
   return QStringLiteral("ledgeneratorwidth=\"%1\" ledgeneratorheight=\"%1\"").arg(side);
 }
 
-// The <wizard> elements of groups [from, to) on the effect id given.
-QString GroupWizards(int from, int to, int effectId) {
+// The <wizard> elements of groups [from, to), each colour wizard on the effect items given (as
+// MatrixColour writes them).
+QString GroupWizardsOf(int from, int to, const QString &effectItems) {
   QString wizards;
   for (int g = from; g < to; ++g)
-    wizards += QStringLiteral("<wizard id=\"%1\" Color=\"Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=%2$\"/>")
-                   .arg(g)
-                   .arg(effectId);
+    wizards += QStringLiteral("<wizard id=\"%1\" Color=\"%2\"/>").arg(g).arg(MatrixColour(effectItems));
   return wizards;
+}
+// ... on the effect id given.
+QString GroupWizards(int from, int to, int effectId) {
+  return GroupWizardsOf(from, to, QStringLiteral("EffectId=%1").arg(effectId));
 }
 
 QString Scene(int index, const QString &name, const QString &wizards) {
@@ -147,15 +165,20 @@ namespace {
 // the output cycle's thread or inside an engine pause, effects made or freed on the cycle's thread,
 // pictures mapped that no render had finished. Taken at the start, compared at the end.
 struct TLedHandOverCounts {
-  uint64_t CycleWaits, PauseWaits, MadeInCycle, FreedInCycle, Unfinished;
+  uint64_t CycleWaits, PastDeadline, PauseWaits, MadeInCycle, FreedInCycle, Unfinished;
   static TLedHandOverCounts Now() {
     const TLedRenderPool &pool = TLedRenderPool::Instance();
     const TLedSlotFigures &figures = LedSlotFigures();
-    return {pool.CycleWaits(), pool.PauseWaits(), figures.MadeInCycle.load(), TLedHandBack::Instance().FreedInCycle(),
+    return {pool.CycleWaits(),
+            pool.WaitsPastDeadline(),
+            pool.PauseWaits(),
+            figures.MadeInCycle.load(),
+            TLedHandBack::Instance().FreedInCycle(),
             figures.UnfinishedMapped.load()};
   }
   void ExpectNoneSince(const TLedHandOverCounts &before) const {
     EXPECT_EQ(CycleWaits - before.CycleWaits, 0u) << "the output cycle waited for a render";
+    EXPECT_EQ(PastDeadline - before.PastDeadline, 0u) << "the output cycle waited for a render past its deadline";
     EXPECT_EQ(PauseWaits - before.PauseWaits, 0u) << "an engine pause waited for a render";
     EXPECT_EQ(MadeInCycle - before.MadeInCycle, 0u) << "the output cycle made an effect";
     EXPECT_EQ(FreedInCycle - before.FreedInCycle, 0u) << "the output cycle freed an effect";
@@ -203,20 +226,32 @@ TDeskOptions BoundedLedDesk() {
 
 // Ticks one at a time, as the output timer does, until done (or maxTicks); every tick's groups
 // that are dark on the wire are counted in dark. Whether done came true.
+// The groups of the first `groups` that are dark in a universe's channels.
+int DarkGroups(const std::vector<int> &channels, int groups) {
+  int dark = 0;
+  for (int g = 0; g < groups; ++g) {
+    bool lit = false;
+    for (int c = 0; c < 6; ++c)
+      lit = lit || channels[size_t(g * 6 + c)] > 0;
+    dark += lit ? 0 : 1;
+  }
+  return dark;
+}
+
+// One tick, as the output timer runs it, beside the screen's thread: the groups dark on its wire.
+int TickDarkGroups(TDeskHarness &desk, int groups) {
+  desk.TickBeside();
+  const std::vector<int> channels = desk.Channels(0, groups * 6);
+  // The datagrams read are let go: the next tick's are looked up among few.
+  desk.Pool().Clear();
+  return DarkGroups(channels, groups);
+}
+
 template <class F> bool TickLitUntil(TDeskHarness &desk, int groups, F done, int &dark, int maxTicks) {
   for (int t = 0; t < maxTicks; ++t) {
     if (done())
       return true;
-    desk.TickBeside();
-    const std::vector<int> channels = desk.Channels(0, groups * 6);
-    // The datagrams read are let go: the next tick's are looked up among few.
-    desk.Pool().Clear();
-    for (int g = 0; g < groups; ++g) {
-      bool lit = false;
-      for (int c = 0; c < 6; ++c)
-        lit = lit || channels[size_t(g * 6 + c)] > 0;
-      dark += lit ? 0 : 1;
-    }
+    dark += TickDarkGroups(desk, groups);
   }
   return done();
 }
@@ -570,4 +605,205 @@ TEST(DeskLedRoom, TheMessageLineNeverCutsItsText) {
   EXPECT_TRUE(line->isVisible());
   EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
   EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
+}
+
+namespace {
+
+// The first `count` channels of every ArtDmx of universe 0 the desk sent, oldest first, and when
+// each was sent (steady clock, nanoseconds).
+struct TSentLook {
+  std::vector<int> Channels;
+  int64_t SentNs;
+};
+std::vector<TSentLook> SentLooks(TDeskHarness &desk, int count) {
+  std::vector<TSentLook> looks;
+  for (const TRecordingUDPPool::TDatagram &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort)) {
+    const auto packet = ParseArtDmx(d.bytes);
+    if (packet && packet->DataValid && packet->PortAddress == 0 && int(packet->Data.size()) >= count)
+      looks.push_back({std::vector<int>(packet->Data.begin(), packet->Data.begin() + count), d.sentNs});
+  }
+  return looks;
+}
+
+int64_t SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+// The LED area changed as the patch window changes it (larger, then back), while the output runs
+// on its own timer and waits for its LED renders only up to their share, as in the program: from
+// the first full look on, every cycle sent has every group lit (each holder maps its effect at the
+// old size until the one made for the new size exists, then that one), the holders end at the new
+// size, and no cycle waited for a render, nor made or freed an effect.
+TEST(DeskLedRoom, AnAreaChangeKeepsEveryGroupLitInEveryCycle) {
+  constexpr int GROUPS = 6;
+  ASSERT_GE(FittingPlasmaWizards(800), GROUPS) << "every group's plasma fits on the largest area";
+  TDeskOptions options = BoundedLedDesk();
+  options.RealOutputTimer = true;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(
+      DeskShowXml(Devices(GROUPS) + "<states>" + Scene(0, "M", GroupWizards(0, GROUPS, 3)) + "</states>", Area(512)));
+  TfrmMain &main = desk.Main();
+  // Whether every group's holder draws at side x side (read in a pause: the cycle maps them).
+  const auto holdersAt = [&](int side) {
+    TEnginePause pause(*main.OutputCycle);
+    for (int g = 0; g < GROUPS; ++g) {
+      const TWizard *wizard = main.WizardController->GetWizard(g);
+      const IWizardEffectContainer *matrix =
+          wizard && wizard->WizardParameterColor ? wizard->WizardParameterColor->Matrix() : nullptr;
+      if (!matrix || matrix->Image().size() != QSize(side, side))
+        return false;
+    }
+    return true;
+  };
+  // The cycles sent so far are looked at again only once more were sent.
+  size_t looked = 0;
+  const auto moreSent = [&] {
+    const size_t sent = desk.Pool().Count();
+    return std::exchange(looked, sent) != sent;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return moreSent() && DarkGroups(desk.Channels(0, GROUPS * 6), GROUPS) == 0; },
+                        std::chrono::seconds(60), "the first full look on the wire", TWaitBy::RunningEvents));
+  const size_t from = SentLooks(desk, GROUPS * 6).size() - 1;
+  const TLedHandOverCounts before = TLedHandOverCounts::Now();
+  std::vector<std::pair<int64_t, int64_t>> changes;
+  for (int side : {800, 512}) {
+    SCOPED_TRACE(side);
+    const int64_t start = SteadyNowNs();
+    ChangeLedAreaAsThePatchDoes(main, side);
+    changes.emplace_back(start, SteadyNowNs());
+    ASSERT_TRUE(WaitUntil([&] { return holdersAt(side); }, std::chrono::seconds(60),
+                          "every holder at the new size", TWaitBy::RunningEvents));
+    // The new look on the wire for a few cycles (four universes a cycle).
+    const size_t sent = desk.Pool().Count();
+    ASSERT_TRUE(WaitUntil([&] { return desk.Pool().Count() >= sent + 4 * 10; }, std::chrono::seconds(60),
+                          "ten cycles after the change", TWaitBy::RunningEvents));
+  }
+  const std::vector<TSentLook> looks = SentLooks(desk, GROUPS * 6);
+  int dark = 0, darkCycles = 0, duringChanges = 0;
+  for (size_t i = from; i < looks.size(); ++i) {
+    const int d = DarkGroups(looks[i].Channels, GROUPS);
+    dark += d;
+    darkCycles += d > 0 ? 1 : 0;
+    for (const auto &[start, end] : changes)
+      duringChanges += looks[i].SentNs >= start && looks[i].SentNs <= end ? 1 : 0;
+  }
+  EXPECT_EQ(dark, 0) << "groups sent dark in " << darkCycles << " of " << looks.size() - from << " cycles ("
+                     << duringChanges << " of them sent while an area change ran)";
+  TLedHandOverCounts::Now().ExpectNoneSince(before);
+  EXPECT_TRUE(desk.Messages.messages.isEmpty()) << desk.Messages.messages.join('\n').toStdString();
+}
+
+// A scene of twenty plasmas recalled, while a scene of fixed reds on the same groups is lit, by
+// each door the operator has to a scene: its button clicked where it is drawn, the web remote,
+// an OS2L scene code, a MIDI note bound to the scene. Each takes the button's way: with the output
+// cycle waiting for its renders only up to their share, every group stays lit in every cycle until
+// the plasmas' look is on the wire; the plasmas are made beside the screen's thread (which answers
+// the remotes), and the cycle never waits for a render nor makes or frees an effect.
+TEST(DeskLedRoom, ARecallByEveryDoorKeepsEveryGroupLitUntilThePlasmasExist) {
+  constexpr int GROUPS = 20, SIDE = 256, NOTE = 60;
+  ASSERT_GE(FittingPlasmaWizards(SIDE), 2 * GROUPS) << "the plasmas fit beside the look they replace";
+  TFakeMIDIBackend midi;
+  midi.SetInputNames({QStringLiteral("Pads")});
+  midi.SetOutputNames({QStringLiteral("Pads")});
+  TDeskOptions options = BoundedLedDesk();
+  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\""));
+  options.MIDIBackend = [&midi] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TFakeMIDIBackendLink>(midi)); };
+  TDeskHarness desk(options);
+  // Scene 0 the plasmas, scene 1 fixed reds; the note bound to scene 0 in the first MIDI set.
+  const QString reds = QStringLiteral("EffectId=1$|$colwizEffect_color=4294901760");
+  const QString states = "<states>" + Scene(0, "Plasmas", GroupWizards(0, GROUPS, 3)) +
+                         Scene(1, "Reds", GroupWizardsOf(0, GROUPS, reds)) + "</states>";
+  const QString binding =
+      QStringLiteral("<midiinputactions name=\"pads\"><mididmxlist><item data=\"144\" data1=\"%1\" data2=\"0\" "
+                     "page=\"0\" index=\"0\" type=\"%2\" shift=\"false\" usedata2=\"false\"/></mididmxlist>"
+                     "</midiinputactions>")
+          .arg(NOTE)
+          .arg(int(amdSceneMainMIDI));
+  desk.OpenShowXml(DeskShowXml(Devices(GROUPS) + states + binding, Area(SIDE) + kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(MIDIinput1) << "the MIDI device is the desk's first input";
+  TDeskRemotesOpen remotes(main, TestLoopback(12), TDeskRemotesOpen::Web | TDeskRemotesOpen::OS2L);
+  ASSERT_TRUE(main.webServer && main.webServer->GetActive());
+  ASSERT_TRUE(main.OS2LServer->Active());
+  QTcpSocket dj;
+  dj.connectToHost(remotes.ip, main.OS2LServer->ServerPort());
+  ASSERT_TRUE(WaitUntil([&] { return dj.state() == QAbstractSocket::ConnectedState; }, std::chrono::seconds(20),
+                        "the OS2L server to take the DJ program's connection", TWaitBy::RunningEvents));
+
+  // Ticks as the output timer does, beside the screen's thread; each tick's dark groups counted.
+  std::vector<int> wire;
+  int dark = 0;
+  const auto tick = [&] {
+    desk.TickBeside();
+    wire = desk.Channels(0, GROUPS * 6);
+    desk.Pool().Clear();
+    dark += DarkGroups(wire, GROUPS);
+  };
+  // Every group lit on the last tick's wire, each red or none of them.
+  const auto look = [&](bool red) {
+    if (DarkGroups(wire, GROUPS) != 0)
+      return false;
+    for (int g = 0; g < GROUPS; ++g) {
+      bool isRed = true;
+      for (int c = 0; c < 6; ++c)
+        isRed = isRed && wire[size_t(g * 6 + c)] == (c % 3 == 0 ? 255 : 0);
+      if (isRed != red)
+        return false;
+    }
+    return true;
+  };
+  struct TDoor {
+    const char *name;
+    std::function<void()> recall;
+  };
+  const TDoor doors[] = {
+      {"the scene's button", [&] { DeskClickScene(main, 0); }},
+      {"the web remote",
+       [&] {
+         EXPECT_EQ(DeskWebRemoteGet(remotes.ip, main.webServer->ServerPort(), "/services/edmx_change_scene/0/0",
+                                    main.webServer->AccessKey()),
+                   R"({"data":["OK"]})");
+       }},
+      {"OS2L",
+       [&] {
+         dj.write(R"({"evt":"btn","name":"1A","state":"on"})");
+         dj.flush();
+       }},
+      {"MIDI", [&] { EXPECT_TRUE(midi.Inject(0, {{0x90, uint8_t(NOTE), 127}})); }},
+  };
+  const TLedSlotFigures &figures = LedSlotFigures();
+  for (const TDoor &door : doors) {
+    SCOPED_TRACE(door.name);
+    // The reds, by their button; from their full look on, the case counts.
+    DeskClickScene(main, 1);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          tick();
+          return TLedEffectBatch::Outstanding() == 0 && look(true);
+        },
+        std::chrono::seconds(60), "the reds' look on the wire"));
+    dark = 0;
+    const TLedHandOverCounts before = TLedHandOverCounts::Now();
+    const uint64_t made = figures.Made.load(), onScreen = figures.MadeOnScreenThread.load();
+    const int recalls = main.ChangeStateCount;
+    door.recall();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          tick();
+          return main.ChangeStateCount > recalls && TLedEffectBatch::Outstanding() == 0 && look(false);
+        },
+        std::chrono::seconds(60), "the plasmas' look on the wire"));
+    for (int t = 0; t < 5; ++t)
+      tick();
+    EXPECT_EQ(dark, 0) << "groups mapped dark on the way from the reds to the plasmas";
+    TLedHandOverCounts::Now().ExpectNoneSince(before);
+    EXPECT_GE(figures.Made.load() - made, uint64_t(GROUPS)) << "the recall made the plasmas";
+    EXPECT_EQ(figures.MadeOnScreenThread.load() - onScreen, 0u) << "effects made on the screen's thread";
+    ASSERT_TRUE(main.wSelectedState);
+    EXPECT_EQ(main.wSelectedState->stateIndex, 0);
+  }
+  EXPECT_FALSE(AMessageWindowIsOpen());
 }

@@ -58,21 +58,6 @@ QString WebBase(const TDeskRemotesOpen &remotes) {
   return QStringLiteral("http://%1:%2").arg(remotes.ip).arg(remotes.main.webServer->ServerPort());
 }
 
-QByteArray Get(const QString &ip, uint16_t port, const QByteArray &path, const QByteArray &key) {
-  QTcpSocket browser;
-  browser.connectToHost(ip, port);
-  if (!ProcessUntil([&] { return browser.state() == QAbstractSocket::ConnectedState; }))
-    return {};
-  browser.write("GET " + path + " HTTP/1.1\r\nHost: " + ip.toLatin1() + "\r\nX-Veltrano-Key: " + key + "\r\n\r\n");
-  QByteArray answer;
-  ProcessUntil([&] {
-    answer += browser.readAll();
-    return browser.state() == QAbstractSocket::UnconnectedState;
-  });
-  answer += browser.readAll();
-  return answer.mid(answer.indexOf("\r\n\r\n") + 4);
-}
-
 bool Down(TfrmMain &main, const char *name) {
   const auto *b = main.findChild<QAbstractButton *>(QLatin1String(name));
   return b && b->isChecked();
@@ -92,7 +77,8 @@ TEST(RemoteDesk, WebServicesReadTheShowAndRecallAScene) {
 
   // The scene names come back as data.
   const QJsonArray scenes =
-      QJsonDocument::fromJson(Get(remotes.ip, port, "/services/edmx_get_scenes_status/0", key))["data"].toArray();
+      QJsonDocument::fromJson(DeskWebRemoteGet(remotes.ip, port, "/services/edmx_get_scenes_status/0", key))["data"]
+          .toArray();
   ASSERT_EQ(scenes.size(), 16);
   EXPECT_EQ(scenes[1]["name"].toString(), SCENE_NAME);
   EXPECT_EQ(scenes[1]["color"]["g"].toString(), "255");
@@ -100,19 +86,20 @@ TEST(RemoteDesk, WebServicesReadTheShowAndRecallAScene) {
   EXPECT_EQ(scenes[3]["name"].toString(), "");
 
   // A recall through the service reaches the wire.
-  EXPECT_EQ(Get(remotes.ip, port, "/services/edmx_change_scene/0/2", key), R"({"data":["OK"]})");
+  EXPECT_EQ(DeskWebRemoteGet(remotes.ip, port, "/services/edmx_change_scene/0/2", key), R"({"data":["OK"]})");
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 200);
   EXPECT_EQ(desk.Channel(0, 3), 255);
-  EXPECT_EQ(Get(remotes.ip, port, "/services/edmx_get_active_scene", key),
+  EXPECT_EQ(DeskWebRemoteGet(remotes.ip, port, "/services/edmx_get_active_scene", key),
             R"({"data":[{"activePage": "0", "activeScene": "2"}]})");
 
   // Blackout on and off, read back from the window's button.
-  EXPECT_EQ(Get(remotes.ip, port, "/services/main_set_blackout_on", key), R"({"data":["OK"]})");
+  EXPECT_EQ(DeskWebRemoteGet(remotes.ip, port, "/services/main_set_blackout_on", key), R"({"data":["OK"]})");
   desk.ProcessEvents();
   EXPECT_TRUE(Down(main, "btBlackout"));
-  EXPECT_EQ(Get(remotes.ip, port, "/services/main_is_blackout_on", key), R"({"data":[{"blackout": "true"}]})");
-  Get(remotes.ip, port, "/services/main_set_blackout_off", key);
+  EXPECT_EQ(DeskWebRemoteGet(remotes.ip, port, "/services/main_is_blackout_on", key),
+            R"({"data":[{"blackout": "true"}]})");
+  DeskWebRemoteGet(remotes.ip, port, "/services/main_set_blackout_off", key);
   desk.ProcessEvents();
   EXPECT_FALSE(Down(main, "btBlackout"));
 
@@ -121,15 +108,15 @@ TEST(RemoteDesk, WebServicesReadTheShowAndRecallAScene) {
        {QByteArray("/services/main_get_ef_status"), QByteArray("/services/playback_get_levels/0"),
         QByteArray("/services/cues_get_page_names"), QByteArray("/services/cues_get_page_status/0"),
         QByteArray("/services/timeline_get_status"), QByteArray("/services/timeline_is_active")})
-    EXPECT_FALSE(QJsonDocument::fromJson(Get(remotes.ip, port, path, key)).isNull()) << path.toStdString();
-  EXPECT_EQ(Get(remotes.ip, port, "/services/edmx_change_scene/0/0", "wrong"), WEB_REMOTE_ERROR_BODY);
+    EXPECT_FALSE(QJsonDocument::fromJson(DeskWebRemoteGet(remotes.ip, port, path, key)).isNull()) << path.toStdString();
+  EXPECT_EQ(DeskWebRemoteGet(remotes.ip, port, "/services/edmx_change_scene/0/0", "wrong"), WEB_REMOTE_ERROR_BODY);
   const int recalls = main.ChangeStateCount;
   desk.ProcessEvents();
   EXPECT_EQ(main.ChangeStateCount, recalls);
 
   // The program folder's pages carry the key.
   main.webServer->WebFolder = QStringLiteral(VELTRANO_BIN_DIR "/web");
-  const QByteArray page = Get(remotes.ip, port, "/", {});
+  const QByteArray page = DeskWebRemoteGet(remotes.ip, port, "/", {});
   EXPECT_TRUE(page.contains("content=\"" + key + "\"")) << page.left(300).toStdString();
 }
 
@@ -238,7 +225,7 @@ TEST(RemoteDesk, SwitchingOffFromOutsideStaysRefusedWhileNotAllowed) {
   // No action code, name or service ends the program.
   for (const QByteArray &name : {QByteArray("AC:QU01:255"), QByteArray("AC:XX99:255"), QByteArray("QUIT")})
     dj.Send(R"({"evt":"btn","name":")" + name + R"(","state":"on"})", desk);
-  EXPECT_EQ(Get(remotes.ip, main.webServer->ServerPort(), "/services/close", main.webServer->AccessKey()),
+  EXPECT_EQ(DeskWebRemoteGet(remotes.ip, main.webServer->ServerPort(), "/services/close", main.webServer->AccessKey()),
             WEB_REMOTE_ERROR_BODY);
   desk.ProcessEvents(100);
   EXPECT_TRUE(main.isVisible());

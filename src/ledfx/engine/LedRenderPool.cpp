@@ -127,7 +127,19 @@ void TLedRenderPool::run(TSlot &slot) {
   } catch (...) {
     FFailures.fetch_add(1, std::memory_order_relaxed);
   }
-  setState(slot, jsRendering);
+  // A cycle that reached its deadline during the copy maps the job's own picture (the copy only
+  // read it): the render, which draws into that picture, waits for that cycle's end.
+  for (;;) {
+    uint32_t keeping = jsKeeping;
+    if (slot.State.compare_exchange_strong(keeping, jsRendering, std::memory_order_seq_cst))
+      break;
+    slot.Waiters.fetch_add(1, std::memory_order_seq_cst);
+    if (slot.State.load(std::memory_order_seq_cst) == jsKeepingLent)
+      FutexWait(slot.State, jsKeepingLent);
+    slot.Waiters.fetch_sub(1, std::memory_order_seq_cst);
+  }
+  if (slot.Waiters.load(std::memory_order_seq_cst) > 0)
+    FutexWake(slot.State);
   const int64_t t0 = MonotonicNowNs();
   try {
     job.RunJob();
@@ -176,7 +188,14 @@ bool TLedRenderPool::Busy(const TLedRenderJob &job) const {
   if (job.FSlot < 0)
     return false;
   const uint32_t state = FSlots[size_t(job.FSlot)].State.load(std::memory_order_acquire);
-  return state == jsQueued || state == jsKeeping || state == jsRendering;
+  return state == jsQueued || state == jsKeeping || state == jsRendering || state == jsKeepingLent;
+}
+
+bool TLedRenderPool::Taken(const TLedRenderJob &job) const {
+  if (job.FSlot < 0)
+    return false;
+  const uint32_t state = FSlots[size_t(job.FSlot)].State.load(std::memory_order_acquire);
+  return state == jsKeeping || state == jsRendering || state == jsKeepingLent;
 }
 
 bool TLedRenderPool::Submit(TLedRenderJob &job) {
@@ -219,6 +238,8 @@ void TLedRenderPool::BeginCycle(int64_t budgetNs, int64_t periodNs) {
   }
   FDeadline.store(budgetNs > 0 ? now + wait : -1, std::memory_order_relaxed);
   FOwedCount = 0;
+  // A cycle that ended without its end (it threw) still gives its lent jobs back.
+  returnLent();
   FCycleWaitNs = 0;
   FCycles.fetch_add(1, std::memory_order_relaxed);
 }
@@ -235,6 +256,7 @@ void TLedRenderPool::EndCycle() {
       any = true;
   }
   FOwedCount = 0;
+  returnLent();
   if (FCycleWaitNs > FLongestWaitNs.load(std::memory_order_relaxed))
     FLongestWaitNs.store(FCycleWaitNs, std::memory_order_relaxed);
   if (FDeadline.load(std::memory_order_relaxed) >= 0 && FCyclePeriodNs > 0) {
@@ -255,6 +277,16 @@ void TLedRenderPool::EndCycle() {
     if (FSleepers.load(std::memory_order_seq_cst) > 0)
       FutexWake(FWork);
   }
+}
+
+void TLedRenderPool::returnLent() {
+  for (int32_t i = 0; i < FLentCount; ++i) {
+    TSlot &slot = FSlots[size_t(FLent[size_t(i)])];
+    uint32_t lent = jsKeepingLent;
+    if (slot.State.compare_exchange_strong(lent, jsKeeping, std::memory_order_seq_cst))
+      FutexWake(slot.State);
+  }
+  FLentCount = 0;
 }
 
 TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
@@ -289,8 +321,20 @@ TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
       FLateAwaits.fetch_add(1, std::memory_order_relaxed);
       return awKept;
     }
-    // Before the deadline any state is waited for; after it only the short copy of keeping.
-    if (late && state != jsKeeping)
+    // Lent to this cycle already: its own picture stands until the cycle ends.
+    if (state == jsKeepingLent && until >= 0)
+      return awUntouched;
+    if (late && state == jsKeeping && FLentCount < MAX_JOBS) {
+      if (slot.State.compare_exchange_strong(state, jsKeepingLent, std::memory_order_seq_cst)) {
+        FLent[size_t(FLentCount++)] = job.FSlot;
+        FLateAwaits.fetch_add(1, std::memory_order_relaxed);
+        return awUntouched;
+      }
+      continue;
+    }
+    // Before the deadline any state is waited for; after it nothing is (a cycle lends more jobs
+    // than it has slots for only when thousands of holders keep at once).
+    if (late)
       FWaitsPastDeadline.fetch_add(1, std::memory_order_relaxed);
     slot.Waiters.fetch_add(1, std::memory_order_seq_cst);
     if (slot.State.load(std::memory_order_seq_cst) == state)
@@ -337,7 +381,7 @@ void TLedRenderPool::quiet(TSlot &slot) {
         return;
       continue;
     }
-    if (state != jsKeeping && state != jsRendering)
+    if (state != jsKeeping && state != jsRendering && state != jsKeepingLent)
       return;
     if (!counted) {
       countWait();
@@ -402,9 +446,11 @@ TLedRenderPool::TSettled TLedRenderPool::Settle(TLedRenderJob &job) {
     }
     if (state == jsRendering)
       return soRendering;
-    if (state != jsKeeping)
+    // A copy of the last picture, not a render: a short wait. A job lent to a cycle is never seen
+    // here (the cycle gives it back at its end, and a holder changes between cycles), but should
+    // it be, its copy is waited out as well: the picture kept is read next.
+    if (state != jsKeeping && state != jsKeepingLent)
       return soIdle;
-    // A copy of the last picture, not a render: a short wait.
     CpuRelax();
   }
 }

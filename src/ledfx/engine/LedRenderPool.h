@@ -12,7 +12,9 @@
 // picture aside, so that the cycle can still map it) -> rendering -> idle. At the deadline a
 // job still queued is taken back before a thread starts it (the cycle maps its untouched
 // picture) and queued again, ahead of the others, once the cycle has ended; a job keeping is
-// waited for (a copy); a job rendering is left to go on and its kept picture is mapped.
+// lent (the cycle maps the job's own picture, which the copy only reads, and the thread waits for
+// the cycle's end to start its render); a job rendering is left to go on and its kept picture is
+// mapped. After its deadline the cycle waits for nothing.
 //
 // No change of a holder needs its render stopped: a holder swaps a new effect in and the render
 // still out goes on with the one it was handed (LedHandBack.h), so neither the cycle nor an engine
@@ -113,8 +115,10 @@ public:
   // The budget of a cycle of periodMs.
   static int64_t BudgetNs(int32_t periodMs) { return int64_t(periodMs) * 1000000 * WAIT_SHARE_PERCENT / 100; }
 
-  // Whether the job is out (queued, keeping or rendering).
+  // Whether the job is out (queued, keeping, lent or rendering), and whether a render thread has
+  // taken it (no longer queued: no take-back ends it).
   bool Busy(const TLedRenderJob &job) const;
+  bool Taken(const TLedRenderJob &job) const;
   // Hands the job out (registering it at its first hand-out); false when it is still out, or held
   // back (THold).
   bool Submit(TLedRenderJob &job);
@@ -180,8 +184,8 @@ public:
   // The longest one cycle spent in its awaits, on the clock of its deadline (ns): the wait for
   // LED work plus whatever the machine held the cycle's thread meanwhile.
   int64_t LongestWaitNs() const { return FLongestWaitNs.load(std::memory_order_relaxed); }
-  // Waits the cycle began for a render (queued or rendering, not the short copy of the last
-  // picture) once its deadline had passed: a render waited for past the cycle's share.
+  // Waits the cycle began for a job once its deadline had passed (a render waited for past the
+  // cycle's share): none, unless more jobs are lent to one cycle than the pool has slots.
   uint64_t WaitsPastDeadline() const { return FWaitsPastDeadline.load(std::memory_order_relaxed); }
   // The holders that cost most of late (by smoothed render time), dearest first. User-interface
   // thread.
@@ -192,7 +196,10 @@ public:
 
 private:
   // jsLeaving: the slot's job is being forgotten (nobody hands it out or queues it again).
-  enum : uint32_t { jsFree = 0, jsIdle, jsQueued, jsKeeping, jsRendering, jsLeaving };
+  // jsKeepingLent: the deadline came while a thread was keeping the job's picture; the cycle maps
+  // the job's own picture (which the copy only reads) and the thread starts the render once the
+  // cycle has ended, so the cycle never waits for the copy.
+  enum : uint32_t { jsFree = 0, jsIdle, jsQueued, jsKeeping, jsRendering, jsLeaving, jsKeepingLent };
   struct alignas(64) TSlot {
     std::atomic<uint32_t> State{jsFree};
     std::atomic<uint32_t> Waiters{0};
@@ -235,6 +242,11 @@ private:
   };
   std::array<TOwed, MAX_JOBS> FOwed{};
   int32_t FOwedCount = 0;
+  // Jobs whose keeping thread waits for the cycle's end (jsKeepingLent; the cycle's own).
+  std::array<int32_t, MAX_JOBS> FLent{};
+  int32_t FLentCount = 0;
+  // Gives the lent jobs back to their threads (the cycle's thread, at its end or the next start).
+  void returnLent();
   // Dearest reads a job while this is set; Forget waits for it after the job left its slot.
   mutable std::atomic<bool> FDescribing{false};
   std::atomic<uint64_t> FCycles{0}, FAwaits{0}, FLateAwaits{0}, FJobsRun{0}, FFailures{0};

@@ -147,9 +147,9 @@ TEST_F(LedEffectHandOverTest, AChangeWhileARenderIsOutWaitsForNothingAndTheOldEf
   slot.SetParametersAsString(QStringLiteral("wiz"), Effect(3));
   Cycle(slot);
   const auto waits = [&pool] { return pool.CycleWaits() + pool.PauseWaits() + pool.HoldWaits(); };
-  // Renders of the whole plasma until one is still out when the cycle ends at once; then the
-  // change. The job may still be queued (a starved render thread has not taken it), or its render
-  // may end before the change: then no render had the effect and it goes at once. The case counts
+  // Renders of the whole plasma until one is still out when the cycle ends at once; then, once a
+  // render thread has it, the change. Its render may end before the change: then no render had
+  // the effect and it goes at once. The case counts
   // the change whose effect a render still had: that render's thread hands it back as it ends.
   uint64_t changeWaits = 0;
   bool handedBack = false;
@@ -161,11 +161,17 @@ TEST_F(LedEffectHandOverTest, AChangeWhileARenderIsOutWaitsForNothingAndTheOldEf
     bool out = false;
     for (int i = 0; i < 200 && !out; ++i) {
       pool.BeginCycle(1);
-      slot.RenderSteps(4, false);
+      // Sixteen steps of the whole plasma: a render that outlasts the making of the new effect
+      // even where the render thread is fast beside it (an instrumented build).
+      slot.RenderSteps(16, false);
       pool.EndCycle();
       out = slot.RenderOut();
     }
     ASSERT_TRUE(out) << "no render was still out at a cycle's end";
+    // A job taken back at the deadline is queued again at the cycle's end: the change is meant to
+    // come while a render thread has it, not while a starved thread has yet to take it.
+    ASSERT_TRUE(WaitUntil([&] { return pool.Taken(slot.Job()) || !slot.RenderOut(); }, std::chrono::seconds(30),
+                          "a render thread to take the job out"));
     const TSuperFastEffect *old = slot.Container().Effect();
     const uint64_t before = handBack.HandedBack();
     const uint64_t waitsBefore = waits();

@@ -32,7 +32,13 @@ public:
       : Pool(pool), Id(id), Order(order), Lock(lock) {}
   ~TSlowJob() override { Pool.Forget(*this); }
   QString Describe() const override { return QStringLiteral("job %1").arg(Id); }
-  void KeepLastPicture() override { Kept = Live.load(); }
+  void KeepLastPicture() override {
+    KeepStarted.store(true);
+    // Copying until the case releases it, as a render thread held off the processor mid-copy.
+    WaitUntil([this] { return !HoldKeep.load(); }, std::chrono::seconds(30), "the case to release the copy");
+    Kept = Live.load();
+    KeepDone.store(true);
+  }
   void RunJob() override {
     if (Order) {
       std::lock_guard<std::mutex> g(*Lock);
@@ -50,6 +56,9 @@ public:
   std::mutex *Lock;
   std::atomic<bool> Hold{false};
   std::atomic<bool> Started{false};
+  std::atomic<bool> HoldKeep{false};
+  std::atomic<bool> KeepStarted{false};
+  std::atomic<bool> KeepDone{false};
   std::atomic<int> Live{0};
   int Kept = -1;
   std::atomic<int> Runs{0};
@@ -114,6 +123,49 @@ TEST(LedRenderPool, AJobStillQueuedAtTheDeadlineIsTakenBackAndRunsFirstAfterTheC
   ASSERT_TRUE(WaitUntil([&] { return late.Runs.load() == 1 && next.Runs.load() == 1; }, std::chrono::seconds(30),
                         "the job taken back and the next one to run"));
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(LedRenderPool, ACopyOfTheLastPictureHeldPastTheDeadlineIsLentToTheCycleNotWaitedFor) {
+  TLedRenderPool pool(1);
+  TSlowJob job(pool);
+  job.HoldKeep.store(true);
+  // The cycle runs on a thread of its own (the pool knows the cycle by its thread), so that the case
+  // can see whether it waits for the copy while the copy is held.
+  std::atomic<int> firstAwait{-1}, secondAwait{-1};
+  std::atomic<bool> copyEnded{false}, startedInCycle{true}, busyInCycle{false}, cycleMayEnd{false};
+  std::thread cycle([&] {
+    pool.BeginCycle(kSpentBudgetNs);
+    if (!pool.Submit(job) ||
+        !WaitUntil([&] { return job.KeepStarted.load(); }, std::chrono::seconds(30), "the copy to start")) {
+      pool.EndCycle();
+      return;
+    }
+    // The cycle maps the job's own picture (the copy only reads it) instead of waiting for the copy.
+    firstAwait.store(int(pool.Await(job)));
+    secondAwait.store(int(pool.Await(job)));
+    WaitUntil([&] { return cycleMayEnd.load(); }, std::chrono::seconds(30), "the case to let the cycle end");
+    // The copy done, the render still waits for the cycle's end: the picture mapped stays whole.
+    copyEnded.store(WaitUntil([&] { return job.KeepDone.load() || job.Started.load(); }, std::chrono::seconds(30),
+                              "the copy to end"));
+    startedInCycle.store(job.Started.load());
+    busyInCycle.store(pool.Busy(job));
+    pool.EndCycle();
+  });
+  const bool answered = WaitUntil([&] { return secondAwait.load() >= 0; }, std::chrono::seconds(10),
+                                  "the cycle's awaits while the copy is held");
+  job.HoldKeep.store(false);
+  cycleMayEnd.store(true);
+  cycle.join();
+  ASSERT_TRUE(answered) << "the cycle waited for the copy past its deadline";
+  EXPECT_EQ(firstAwait.load(), int(TLedRenderPool::awUntouched));
+  EXPECT_EQ(secondAwait.load(), int(TLedRenderPool::awUntouched)) << "lent to this cycle: its picture stands until the end";
+  EXPECT_EQ(pool.WaitsPastDeadline(), 0u);
+  EXPECT_TRUE(copyEnded.load());
+  EXPECT_FALSE(startedInCycle.load()) << "a render started while the cycle mapped its picture";
+  EXPECT_TRUE(busyInCycle.load());
+  ASSERT_TRUE(WaitUntil([&] { return job.Runs.load() == 1; }, std::chrono::seconds(30), "the render after the cycle"));
+  EXPECT_EQ(job.Kept, 0);
+  EXPECT_FALSE(pool.Busy(job));
 }
 
 TEST(LedRenderPool, ACycleThatRanPastThePeriodHalvesTheNextWaitThatGrowsBackWhileCyclesFit) {
