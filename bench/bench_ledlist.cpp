@@ -23,7 +23,9 @@
 #include "common/MatrixWizardShows.h"
 #include "interfaces/ArtNetPublic.h"
 #include "ledfx/engine/LedRenderPool.h"
+#include "engine/OutputCycle.h"
 #include "mainwindow/frMain.h"
+#include "model/DMXPublic.h"
 #include "remote/frWebServer.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/frSceneList.h"
@@ -178,6 +180,9 @@ void BM_LedList(benchmark::State &state) {
     const TLedRenderPool &counts = TLedRenderPool::Instance();
     const uint64_t cycleWaits0 = counts.CycleWaits(), pauseWaits0 = counts.PauseWaits(),
                    latePast0 = counts.WaitsPastDeadline();
+    const TOutputCycle &cycle = *main.OutputCycle;
+    const uint64_t ticks0 = cycle.TicksAccepted.load(), busy0 = cycle.TicksSkippedBusy.load(),
+                   close0 = cycle.TicksSkippedTooClose.load(), cpu0 = cycle.TickCpuNs.load();
     // The recall: scene A from the empty scene the show starts on.
     const int64_t recallAt = NowNs();
     DeskClickScene(main, 0);
@@ -228,13 +233,28 @@ void BM_LedList(benchmark::State &state) {
     std::vector<TLook> looks;
     ReadWire(desk.Pool(), sends, looks);
     // The longest gap between two sends of one universe, and the sends a second.
-    int64_t gap = 0;
-    size_t sent = 0;
+    // Where the longest began, and how many gaps missed more than one send (over 2.5 periods).
+    int64_t gap = 0, gapAt = 0;
+    size_t sent = 0, missed = 0;
+    const int64_t periodNs = int64_t(std::max(CLOCK_TIME.load(), 1)) * 1000000;
     for (const auto &[universe, times] : sends) {
       sent += times.size();
-      for (size_t i = 1; i < times.size(); ++i)
-        gap = std::max(gap, times[i] - times[i - 1]);
+      for (size_t i = 1; i < times.size(); ++i) {
+        const int64_t g = times[i] - times[i - 1];
+        missed += g * 2 > periodNs * 5 ? 1 : 0;
+        if (g > gap) {
+          gap = g;
+          gapAt = times[i - 1];
+        }
+      }
     }
+    const char *gapAfter = "the recall";
+    int64_t gapAfterNs = gapAt - recallAt;
+    for (const TCommand &c : commands)
+      if (c.At <= gapAt) {
+        gapAfter = c.What;
+        gapAfterNs = gapAt - c.At;
+      }
     // The recall's look: every group lit and the marker of scene A.
     double recallMs = -1;
     for (const TLook &l : looks)
@@ -284,8 +304,9 @@ void BM_LedList(benchmark::State &state) {
     state.counters["recall_to_look_ms"] = recallMs;
     std::printf("\nLED list, %d plasma groups on %d x %d, render threads: %d\n", GROUPS, SIDE, SIDE,
                 TLedRenderPool::Instance().Threads());
-    std::printf("longest gap between two sends of one universe: %.1f ms; %.1f datagrams a second\n", Ms(gap),
-                double(sent) / seconds);
+    std::printf("longest gap between two sends of one universe: %.1f ms, beginning %.0f ms after %s; gaps of more than"
+                " two and a half periods: %zu; %.1f datagrams a second\n",
+                Ms(gap), Ms(gapAfterNs), gapAfter, missed, double(sent) / seconds);
     // The desk's own accounting: whether a gap was the cycle waiting for LED work or the machine
     // holding the desk's threads.
     const TLedRenderPool &pool = TLedRenderPool::Instance();
@@ -294,6 +315,15 @@ void BM_LedList(benchmark::State &state) {
                 Ms(pool.LongestWaitNs()), static_cast<unsigned long long>(pool.WaitsPastDeadline() - latePast0),
                 static_cast<unsigned long long>(pool.CycleWaits() - cycleWaits0),
                 static_cast<unsigned long long>(pool.PauseWaits() - pauseWaits0));
+    // The output cycle's own count: ticks run and skipped (a tick still running, or too close to the
+    // last), and the processor time a tick took on average: a gap with few ticks skipped is the
+    // machine not running the output's thread, not the cycle waiting.
+    const uint64_t ticks = cycle.TicksAccepted.load() - ticks0;
+    std::printf("output ticks: %llu run, %llu skipped as the last still ran, %llu skipped as too close; processor time"
+                " a tick: %.2f ms\n",
+                static_cast<unsigned long long>(ticks), static_cast<unsigned long long>(cycle.TicksSkippedBusy.load() - busy0),
+                static_cast<unsigned long long>(cycle.TicksSkippedTooClose.load() - close0),
+                ticks ? Ms(int64_t((cycle.TickCpuNs.load() - cpu0) / ticks)) : 0.0);
     std::printf("200 ms windows with a dark group from the first full look on: %d of %d\n", darkWindows, windows);
     std::printf("GO to its step on the wire (ms), %zu GOs:", goMs.size());
     for (double ms : goMs)
