@@ -40,7 +40,7 @@ public:
   bool Process(uint8_t status, uint8_t data1, uint8_t data2, uint8_t commandStatus, bool &changeTrack);
   // The last complete time in frames of 1/25 s (the frame number converted, truncated).
   uint32_t GetFrame() const;
-  // 24, 25 or 30.
+  // The frame rate: 24, 25 or 30.
   int32_t GetFrameRate() const { return FValidRate == 0 ? 24 : FValidRate == 1 ? 25 : 30; }
   uint8_t ValidRate() const { return FValidRate; }
 

@@ -188,7 +188,7 @@ public:
   //    convert; the ones after it keep their values.
   //  - "refresh3d", "destinationIP3d", "localIP3d": the addresses first take their defaults;
   //    an attribute present with the empty text leaves its setting as it is (for "refresh3d":
-  //    0, no refresh); a missing or unconvertible one gives the default, which is also written
+  //    the value 0, no refresh); a missing or unconvertible one gives the default, which is also written
   //    into the document.
   void Read(TConfigGroup group, const TConfigReadContext &context = {});
   void ReadAll(const TConfigReadContext &context = {});

@@ -20,8 +20,8 @@ class TMinMaxTable;
 class TProcessOutput;
 
 // The LED generator's pseudo-fixture that heads every show's device list: not patched (start
-// channel -2), colour source of the LED-matrix engine, its three colour-mixing roles on channels
-// 0, 1 and 2.
+// channel -2), colour source of the LED-matrix engine, its three colour-mixing roles on
+// channels 0, 1 and 2.
 std::unique_ptr<TDevice> CreatePixMixDevice();
 
 // Brings what depends on the patch up to date: the channel type of every output channel and

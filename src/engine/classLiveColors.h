@@ -1,6 +1,6 @@
 #pragma once
-// The eight live colours: live extra functions set them for one output cycle, and colour codes
-// 28..35 ("Live 1" .. "Live 8") in the wizards' colour lists stand for them. Reset to "Off" (23)
+// The eight live colours: live extra functions set them for one output cycle, and the colour
+// codes from 28 to 35 ("Live 1" .. "Live 8") in the wizards' colour lists stand for them. Reset to "Off" (23)
 // at the start of every cycle. Output thread only (within the cycle).
 
 #include <array>

@@ -21,8 +21,8 @@ TActionEntryKind ClassifyActionEntry(const QString &entry, QString &name);
 
 // The divisor of the joystick's deflection per key-timer tick for a sensitivity setting.
 int32_t JoystickFactor(int32_t sensibility);
-// A pad coordinate moved by an axis position (0x7FFF centred) at that sensitivity, kept in
-// 0..0xFFFF.
+// A pad coordinate moved by an axis position (0x7FFF centred) at that sensitivity, kept
+// within 0..0xFFFF.
 uint16_t JoystickMove(uint16_t coordinate, uint16_t axis, int32_t sensibility);
 
 // The modifier sets the key handlers tell apart (Shift, Ctrl and Alt only).

@@ -322,7 +322,7 @@ public:
   void mnuMoveToOtherPageClick();
   void mnuMoveToOtherPositionClick();
   // The scene picker offering the free positions from a page: true with the chosen page and
-  // 1-based position, false when cancelled. The shared scene picker from the window's creation on.
+  // position (from 1), false when cancelled. The shared scene picker from the window's creation on.
   std::function<bool(int32_t fromPage, int32_t &page, int32_t &position)> SelectFreePosition;
   void mnuCleanAllPageClick();
   void mnuAddToCuesClick();

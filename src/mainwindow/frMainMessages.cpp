@@ -1,7 +1,7 @@
 // The main window's messages from other threads and windows (WM_USER + n, posted as Qt events):
 // one table from the message number to what it runs. Parameters are read as unsigned 16-bit
 // halves, w of WParam, p and q of LParam, so a garbage parameter can only name an index
-// 0..65535, which the targets range-check.
+// from 0 to 65535, which the targets range-check.
 #include "mainwindow/frMain.h"
 #include "bindings/frCues.h"
 #include <QPushButton>

@@ -126,8 +126,8 @@ public:
   TDevice &operator=(const TDevice &) = delete;
 
   // --- What the output cycle reads of every fixture on every tick, kept together at the head of
-  // the object (one cache line for the patch, the kind and the role flags): the cycle walks some
-  // 1,500 fixtures between frames of the LED engine, and each line a fixture spreads this over is
+  // the object (one cache line for the patch, the kind and the role flags): the cycle walks
+  // some 1,500 fixtures between frames of the LED engine, and each line a fixture spreads this over is
   // a miss per fixture.
   int32_t StartChannel = 0; // absolute channel of fixture channel 1
   int32_t FDeviceIndex = 0;

@@ -40,8 +40,8 @@ inline void stepToward(double &current, double target, double step) {
     current += distance > 0 ? step : -step;
 }
 
-// A running rotation angle moved by a rotation channel: 0 and 127 stop it (and reset it),
-// 1..126 turn one way, 128..255 the other, faster toward the ends.
+// A running rotation angle moved by a rotation channel: 0 and 127 stop it (and reset it), values
+// from 1 to 126 turn one way, from 128 to 255 the other, faster toward the ends.
 inline void rotate(int32_t r, int16_t &angle) {
   if (r <= 0 || r == 127)
     angle = 0;

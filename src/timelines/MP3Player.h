@@ -23,7 +23,7 @@ public:
   // Length of the file last opened without error.
   virtual int32_t FrameCount() const = 0;
   virtual double TimeInSeconds() const = 0;
-  // 0: no error.
+  // The last error; 0 when there was none.
   virtual int32_t Error() const = 0;
   // Resumes a paused stream where it stopped.
   virtual void Play() = 0;

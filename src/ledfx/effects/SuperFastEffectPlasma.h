@@ -80,8 +80,8 @@ private:
   int32_t FStep = 1;
   bool FDinamic = false;
   int32_t FDinamicCounter = 0;
-  // The field drawn from, (width + 1) x (height + 1), row by row; the maps' values lie in
-  // 0 .. 256: the shared fixed one, or the plasma's own animated one.
+  // The field drawn from, (width + 1) x (height + 1), row by row; the maps' values lie
+  // within 0 .. 256: the shared fixed one, or the plasma's own animated one.
   const uint16_t *FField = nullptr;
   int32_t FFieldWidth = 0, FFieldHeight = 0;
   TLedShared<TPlasmaField> FStatic;

@@ -60,8 +60,8 @@ void SCGENRegisterRoutines(ScriptRuntime &runtime);
 QStringList SCGENDeclarations();
 std::vector<std::pair<QString, int64_t>> SCGENConstants();
 
-// The values of the final output buffer that GetChannel reads, indexed by channel number
-// 1..24,576 (-1 where no source set one); the output cycle hands them at the start of every cycle, so scripts see the
+// The values of the final output buffer that GetChannel reads, indexed by the channel
+// number from 1 to 24,576 (-1 where no source set one); the output cycle hands them at the start of every cycle, so scripts see the
 // previous cycle's output. They are copied as they are handed (a render on the LED render threads
 // may outlast its cycle). Null: every channel reads 0.
 void PointLEDScriptChannels(const int32_t *values);

@@ -25,8 +25,8 @@ constexpr TColor32 SuperFastOverBlackPixel(TColor32 c, uint32_t master) {
   return (byte((c >> 16) & 0xFF) << 16) | (byte((c >> 8) & 0xFF) << 8) | byte(c & 0xFF);
 }
 
-// dest[i] = SuperFastOverBlackPixel(source[i], master), made opaque. master above 255 counts as
-// 255; a null source gives black. dest may be source.
+// dest[i] = SuperFastOverBlackPixel(source[i], master), made opaque. a master above 255
+// counts as 255; a null source gives black. dest may be source.
 void SuperFastOverBlack(const TColor32 *source, uint32_t master, TColor32 *dest, size_t count);
 
 // dest[i] = left[i] and right[i], each drawn onto black at its master, added byte by byte and
@@ -53,7 +53,7 @@ void SuperFastMergeOverBlack(const TColor32 *left, uint32_t masterLeft, const TC
                              TSuperFastMerge merge, TColor32 *dest, size_t count);
 
 // dest[3i], dest[3i + 1], dest[3i + 2] = red, green and blue of source[i] & mask, as levels
-// 0..255: a row of the picture laid onto a pixel panel's channels, three a pixel.
+// from 0 to 255: a row of the picture laid onto a pixel panel's channels, three a pixel.
 void SuperFastSpreadRGB(const TColor32 *source, uint32_t mask, int32_t *dest, size_t count);
 
 // levels[i] = int32_t(Trunc(std::sin(theta[i]) * 128 + 128)): the level 0..256 of a sine as the
