@@ -184,18 +184,19 @@ void TLedRenderPool::kick() {
     FutexWake(FWork, 1);
 }
 
-bool TLedRenderPool::Busy(const TLedRenderJob &job) const {
-  if (job.FSlot < 0)
-    return false;
-  const uint32_t state = FSlots[size_t(job.FSlot)].State.load(std::memory_order_acquire);
-  return state == jsQueued || state == jsKeeping || state == jsRendering || state == jsKeepingLent;
+uint32_t TLedRenderPool::stateOf(const TLedRenderJob &job) const {
+  return job.FSlot < 0 ? uint32_t(jsFree) : FSlots[size_t(job.FSlot)].State.load(std::memory_order_acquire);
 }
 
 bool TLedRenderPool::Taken(const TLedRenderJob &job) const {
-  if (job.FSlot < 0)
-    return false;
-  const uint32_t state = FSlots[size_t(job.FSlot)].State.load(std::memory_order_acquire);
+  const uint32_t state = stateOf(job);
   return state == jsKeeping || state == jsRendering || state == jsKeepingLent;
+}
+
+bool TLedRenderPool::Busy(const TLedRenderJob &job) const {
+  // One read: a job a thread takes meanwhile is out either way.
+  const uint32_t state = stateOf(job);
+  return state == jsQueued || state == jsKeeping || state == jsRendering || state == jsKeepingLent;
 }
 
 bool TLedRenderPool::Submit(TLedRenderJob &job) {
@@ -309,7 +310,7 @@ TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
       return awFresh;
     const bool late = until >= 0 && MonotonicNowNs() >= until;
     if (late && state == jsQueued) {
-      if (slot.State.compare_exchange_strong(state, jsIdle, std::memory_order_acq_rel)) {
+      if (takeBack(slot)) {
         if (FOwedCount < MAX_JOBS)
           FOwed[size_t(FOwedCount++)] = {job.FSlot, slot.Ticket.load(std::memory_order_relaxed)};
         FLateAwaits.fetch_add(1, std::memory_order_relaxed);

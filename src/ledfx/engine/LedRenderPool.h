@@ -216,6 +216,8 @@ private:
   void setState(TSlot &slot, uint32_t state);
   void kick();
   void quiet(TSlot &slot);
+  // The state of a job's slot (jsFree for a job never handed out).
+  uint32_t stateOf(const TLedRenderJob &job) const;
   // Takes a queued job back (queued -> idle) and wakes whoever waits for it; false when it was
   // no longer queued.
   bool takeBack(TSlot &slot);
