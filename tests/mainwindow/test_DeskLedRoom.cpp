@@ -247,8 +247,12 @@ int TickDarkGroups(TDeskHarness &desk, int groups) {
   return DarkGroups(channels, groups);
 }
 
+// What the batch worker makes beside the screen's thread is waited for by a deadline, not by a
+// count of ticks: the harness ticks as fast as it can, while a loaded machine makes effects slower.
+constexpr int kUntilMade = -1;
 template <class F> bool TickLitUntil(TDeskHarness &desk, int groups, F done, int &dark, int maxTicks) {
-  for (int t = 0; t < maxTicks; ++t) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (int t = 0; maxTicks == kUntilMade ? std::chrono::steady_clock::now() < deadline : t < maxTicks; ++t) {
     if (done())
       return true;
     dark += TickDarkGroups(desk, groups);
@@ -302,7 +306,7 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
     // The first GO brings in the first step: from its full look on, nothing goes dark.
     ClickCentre(window.btGoF);
     int dark = 0;
-    ASSERT_TRUE(TickLitUntil(desk, c.groups, [&] { return ListAtRest(player); }, dark, 3000)) << "the first GO ended";
+    ASSERT_TRUE(TickLitUntil(desk, c.groups, [&] { return ListAtRest(player); }, dark, kUntilMade)) << "the first GO ended";
     ASSERT_TRUE(TickLitUntil(desk, c.groups, [&] { return Count(LitGroups(desk, c.groups, 1)) == c.groups; }, dark, 200))
         << "the first step's full look";
     dark = 0;
@@ -314,7 +318,7 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
       run();
       EXPECT_FALSE(AMessageWindowIsOpen());
       // The command's step comes in (its effects made beside the screen's thread meanwhile).
-      ASSERT_TRUE(TickLitUntil(desk, c.groups, [&] { return ListAtRest(player); }, dark, 3000)) << "the list came to rest";
+      ASSERT_TRUE(TickLitUntil(desk, c.groups, [&] { return ListAtRest(player); }, dark, kUntilMade)) << "the list came to rest";
       const TSceneListItemPtr liveAfter = player.FadeAtoB() ? player.DeckASceneListItem() : player.DeckBSceneListItem();
       EXPECT_NE(liveAfter, liveBefore) << "another step plays";
       TickLitUntil(desk, c.groups, [] { return false; }, dark, 5);
@@ -431,7 +435,7 @@ TEST(DeskLedRoom, ARecallKeepsEveryGroupLitUntilTheIncomingEffectsExist) {
   TfrmMain &main = desk.Main();
   DeskClickScene(main, 0);
   int dark = 0;
-  ASSERT_TRUE(TickLitUntil(desk, GROUPS, [&] { return Count(LitGroups(desk, GROUPS, 1)) == GROUPS; }, dark, 3000))
+  ASSERT_TRUE(TickLitUntil(desk, GROUPS, [&] { return Count(LitGroups(desk, GROUPS, 1)) == GROUPS; }, dark, kUntilMade))
       << "the first scene's look";
   dark = 0;
   const TLedHandOverCounts before = TLedHandOverCounts::Now();
@@ -440,7 +444,7 @@ TEST(DeskLedRoom, ARecallKeepsEveryGroupLitUntilTheIncomingEffectsExist) {
   for (int recall = 0; recall < 4; ++recall) {
     SCOPED_TRACE(recall);
     DeskClickScene(main, (recall + 1) % 2);
-    ASSERT_TRUE(TickLitUntil(desk, GROUPS, [] { return TLedEffectBatch::Outstanding() == 0; }, dark, 3000))
+    ASSERT_TRUE(TickLitUntil(desk, GROUPS, [] { return TLedEffectBatch::Outstanding() == 0; }, dark, kUntilMade))
         << "the scene's effects were made";
     TickLitUntil(desk, GROUPS, [] { return false; }, dark, 5);
   }
@@ -479,14 +483,14 @@ TEST(DeskLedRoom, AStoppedPlaybackHoldsItsLookUntilTheScenesEffectsLeftOutAreLit
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
   int dark = 0;
-  ASSERT_TRUE(TickLitUntil(desk, PLAYED, [&] { return Count(LitGroups(desk, PLAYED, 1)) == PLAYED; }, dark, 3000))
+  ASSERT_TRUE(TickLitUntil(desk, PLAYED, [&] { return Count(LitGroups(desk, PLAYED, 1)) == PLAYED; }, dark, kUntilMade))
       << "the playback's look";
   dark = 0;
   const TLedHandOverCounts before = TLedHandOverCounts::Now();
 
   // The scene's button: its effects are left out and told; the groups keep the playback's look.
   DeskClickScene(main, 0);
-  ASSERT_TRUE(TickLitUntil(desk, PLAYED, [] { return TLedEffectBatch::Outstanding() == 0; }, dark, 3000));
+  ASSERT_TRUE(TickLitUntil(desk, PLAYED, [] { return TLedEffectBatch::Outstanding() == 0; }, dark, kUntilMade));
   TickLitUntil(desk, PLAYED, [] { return false; }, dark, 10);
   ASSERT_GE(LedEffectRoom::LeftOutWaiting(), 1) << "the scene's effects wait for the playback's room";
   EXPECT_TRUE(main.MessageLineText().startsWith(QString(lLedEffectsLeftOut).section(u'(', 0, 0)))
@@ -502,7 +506,7 @@ TEST(DeskLedRoom, AStoppedPlaybackHoldsItsLookUntilTheScenesEffectsLeftOutAreLit
         return main.PlaybackPool->InUseCount() == 0 && LedEffectRoom::Waiting() == 0 &&
                TLedEffectBatch::Outstanding() == 0;
       },
-      dark, 3000))
+      dark, kUntilMade))
       << "the playback stopped and the scene's effects were made";
   TickLitUntil(desk, SCENE, [] { return false; }, dark, 10);
   EXPECT_EQ(dark, 0) << "groups mapped dark after the playback's look was lit";
