@@ -516,12 +516,18 @@ void TfrmMain::tmrRefreshDataTimer() {
   QString loadText = load.Text;
   if (FLedPictureRate.Behind())
     loadText += QString(lLedPictureRate).arg(qRound(FLedPictureRate.Rate()));
+  // One pass over the text: a holder's name never takes a later value's place.
+  const auto behind = [&] {
+    return QString(lLedPicturesBehind)
+        .arg(QString::number(qRound(FLedPictureRate.Rate())), QString::number(qRound(FLedPictureRate.CycleRate())),
+             renders.Dearest().join(QStringLiteral("; ")));
+  };
   if (FLedPictureRate.TakeNotice())
-    // One pass over the text: a holder's name never takes a later value's place.
-    ShowNotice(QLatin1String(NOTICE_LED_BEHIND), QString(lLedPicturesBehind)
-                                                     .arg(QString::number(qRound(FLedPictureRate.Rate())),
-                                                          QString::number(qRound(FLedPictureRate.CycleRate())),
-                                                          renders.Dearest().join(QStringLiteral("; "))));
+    ShowNotice(QLatin1String(NOTICE_LED_BEHIND), behind());
+  else if (FLedPictureRate.Told() && pnlMessageLine)
+    // The notice that stands says the last interval's figures, where it stands (told once, in
+    // the log too; its new figures are not).
+    pnlMessageLine->Refresh(QLatin1String(NOTICE_LED_BEHIND), behind());
   if (FLedPictureRate.TakeCaughtUp())
     WithdrawNotice(QLatin1String(NOTICE_LED_BEHIND));
   refreshLedNotices();
