@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <optional>
 
 bool TfrmMain::ReconnectOutputs() {
   if (!InterfacesInfo)
@@ -228,13 +229,21 @@ void TfrmMain::mnuInterfacesSetupClick() {
   TInterfacesInfo edited(*UDPFactory);
   edited.CopySettingsFrom(*InterfacesInfo);
   bool accepted = false;
+  // While the search stops the interfaces, messages wait for its end and no window waits.
+  std::optional<TOutputHeld> searchHeld;
   {
     TfrmHardwareSetup window(this);
     window.Links.Apply = [this](const TInterfacesInfo &list) { return ChangeInterfaces(list); };
-    window.Links.PauseForSearch = [this] {
-      return !FInterfacesPaused && InterfacesInfo->HasRunningInput() && PauseInterfaces();
+    window.Links.PauseForSearch = [this, &searchHeld] {
+      if (FInterfacesPaused || !InterfacesInfo->HasRunningInput() || !PauseInterfaces())
+        return false;
+      searchHeld.emplace();
+      return true;
     };
-    window.Links.ResumeAfterSearch = [this] { ResumeInterfaces(); };
+    window.Links.ResumeAfterSearch = [this, &searchHeld] {
+      ResumeInterfaces();
+      searchHeld.reset();
+    };
     if (Options.RunHardwareSetup) {
       window.Fill(edited);
       Options.RunHardwareSetup(window, edited);
