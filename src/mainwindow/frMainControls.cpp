@@ -410,9 +410,10 @@ void TfrmMain::CreateControls() {
   addMenuItems(this, menuScenes, {"mnuSaveState"});
   menuScenes->addSeparator();
   addMenuItems(this, menuScenes, {"mnuMoveToOtherPosition", "mnuMoveToOtherPage"});
-  // "Clear" opens the scene's and the page's clear commands.
-  auto *menuClear = addMenu(this, "mnuClearMenu");
-  menuScenes->addMenu(menuClear);
+  // "Clear" opens the scene's and the page's clear commands (a sub-menu of the scene menu, as its
+  // binding sub-menus are).
+  QMenu *menuClear = menuScenes->addMenu(QString());
+  menuClear->setObjectName(QStringLiteral("mnuClearMenu"));
   menuClear->menuAction()->setObjectName(QStringLiteral("mnuClear"));
   addMenuItems(this, menuClear, {"mnuClearState", "mnuCleanAllPage"});
   menuScenes->addSeparator();
