@@ -472,8 +472,12 @@ void TfrmMain::mnuOfflineClick() {
 }
 
 void TfrmMain::mnuReconectInterfacesClick() {
-  if (PauseInterfaces())
-    ResumeInterfaces();
+  // Every interface and socket opened anew, beside the output and then in one short hold.
+  if (!InterfacesInfo || !UDPFactory)
+    return;
+  TInterfacesInfo same(*UDPFactory);
+  same.CopySettingsFrom(*InterfacesInfo);
+  ChangeInterfaces(same, true);
 }
 
 void TfrmMain::RefreshInterfacesPanel() {

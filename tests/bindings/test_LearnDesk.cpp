@@ -212,11 +212,10 @@ TEST(LearnDesk, SceneMenuHasASubMenuPerDeviceAndEachEntryActsOnItsOwn) {
     } else if (!a->isSeparator() && a->isVisible()) {
       names << a->objectName();
     }
-  EXPECT_EQ(titles, (QStringList{QStringLiteral("MIDI 1 mapping"), QStringLiteral("MIDI 2 mapping"),
-                                 QStringLiteral("DMX mapping")}));
-  EXPECT_EQ(names, (QStringList{"mnuSaveState", "mnuMoveToOtherPosition", "mnuMoveToOtherPage", "mnuClearState",
-                                "mnuCleanAllPage", "mnu1MIDI", "mnu1MIDI2", "mnu1DMX", "mnuApplyWizard",
-                                "mnuAddToCues"}));
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Clear"), QStringLiteral("MIDI 1 mapping"),
+                                 QStringLiteral("MIDI 2 mapping"), QStringLiteral("DMX mapping")}));
+  EXPECT_EQ(names, (QStringList{"mnuSaveState", "mnuMoveToOtherPosition", "mnuMoveToOtherPage", "mnuClearMenu",
+                                "mnu1MIDI", "mnu1MIDI2", "mnu1DMX", "mnuApplyWizard", "mnuAddToCues"}));
   const auto items = [menu](const char *sub) {
     QStringList list;
     for (QAction *a : menu->findChild<QMenu *>(QLatin1String(sub))->actions())
@@ -224,6 +223,7 @@ TEST(LearnDesk, SceneMenuHasASubMenuPerDeviceAndEachEntryActsOnItsOwn) {
         list << a->objectName();
     return list;
   };
+  EXPECT_EQ(items("mnuClearMenu"), (QStringList{"mnuClearState", "mnuCleanAllPage"}));
   EXPECT_EQ(items("mnu1MIDI"), (QStringList{"mnuMIDIScene", "mnuMIDIRemoveScene", "mnuMIDISceneButton",
                                             "mnuMIDIRemoveSceneButton", "mnuMIDIFeedbackSceneButton",
                                             "mnuMIDIFeedbackRemoveSceneButton"}));

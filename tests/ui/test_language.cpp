@@ -52,7 +52,7 @@ class LanguageTest : public ::testing::Test {
 };
 
 TEST(LanguageTables, SizesAndUniqueNames) {
-  const std::map<std::string, size_t> expected = {{"language", 1110}, {"language1", 314}, {"language3D", 98}};
+  const std::map<std::string, size_t> expected = {{"language", 1111}, {"language1", 314}, {"language3D", 98}};
   std::set<std::string> names;
   size_t total = 0;
   for (const Table &t : allTables()) {
