@@ -81,12 +81,8 @@ struct TPanelDesk {
     e->Index = tag;
     ASSERT_TRUE(set.ActionMIDIDMXList().AddWithTest(e));
   }
-  template <class F> bool until(F done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
-      Desk->Tick();
-      Desk->ProcessEvents(5);
-    }
-    return done();
+  template <class F> bool until(F done, const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
+    return Desk->TickUntil(done, "the panel's input", std::chrono::seconds(30), file, line);
   }
   bool sent(const TBytes &m) {
     for (const TBytes &s : Fake.Sent(0))

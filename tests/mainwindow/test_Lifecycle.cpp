@@ -31,6 +31,7 @@
 #include "remote/frWebServer.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -489,8 +490,8 @@ TEST_F(LifecycleTest, DestroyingAStartedWindowWithoutClosingStopsTheOutputFirst)
   Start({}, true);
   // The output runs: wait for its first datagrams (the ticks send from the timer thread, so the
   // recording is read only once the window, and with it the timer, is gone).
-  for (int i = 0; i < 200 && main->OutputCycle->TicksAccepted.load() < 3; ++i)
-    QTest::qWait(50);
+  WaitUntil([&] { return main->OutputCycle->TicksAccepted.load() >= 3; }, std::chrono::seconds(60),
+            "the output timer's first ticks", TWaitBy::RunningEvents);
   ASSERT_GE(main->OutputCycle->TicksAccepted.load(), 3u);
   main.reset();  // under the sanitizer build also: no tick over freed objects, nothing leaked
   const size_t sentWhileRunning = pool.sent.size();
