@@ -60,11 +60,23 @@ private:
   std::vector<QString> FTexts;
 };
 
+// Whatever a case's desk or program does to the language (a first start's question, a case that
+// sets one), the texts found when it was made come back when it ends.
+class TLanguageKept {
+public:
+  TLanguageKept() = default;
+  ~TLanguageKept() { FFound.Restore(); }
+  TLanguageKept(const TLanguageKept &) = delete;
+  TLanguageKept &operator=(const TLanguageKept &) = delete;
+
+private:
+  TLanguageSnapshot FFound;
+};
+
 // Loads a language's texts ("en", "br", "sp") as the program does, for the scope's life.
 class TLanguageScope {
 public:
   explicit TLanguageScope(const QString &language) { Set(language); }
-  ~TLanguageScope() { FFound.Restore(); }
   TLanguageScope(const TLanguageScope &) = delete;
   TLanguageScope &operator=(const TLanguageScope &) = delete;
 
@@ -76,5 +88,5 @@ public:
   }
 
 private:
-  TLanguageSnapshot FFound;
+  TLanguageKept FFound;
 };

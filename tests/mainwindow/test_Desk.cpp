@@ -31,6 +31,7 @@
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
 #include "common/WaitUntil.h"
+#include "common/LanguageScope.h"
 
 namespace {
 
@@ -335,6 +336,8 @@ TEST(Desk, ClosedDuringTheLanguageQuestionTheNextStartIsOnScreen) {
     behind = main && main->isVisible() && IsOnSomeScreen(main->geometry());
     question->close();
   });
+  // The language a first start without one in its configuration finds; the case's own ends with it.
+  const TLanguageKept language;
   wpLanguage = QStringLiteral("sp");
   TDeskHarness desk(TDeskOptions{QuietDeskConfig().replace(QStringLiteral("language=\"en\" "), QString()), {}, {}});
   EXPECT_EQ(wpLanguage, "sp");  // closed without a choice

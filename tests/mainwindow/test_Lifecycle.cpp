@@ -32,6 +32,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "common/WaitUntil.h"
+#include "common/LanguageScope.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ private:
 
 class LifecycleTest : public ::testing::Test {
 protected:
+  // A first start without a configuration takes a language: the cases after it find theirs.
+  const TLanguageKept language;
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     SetProgramFolder(dir.filePath(QStringLiteral("veltrano")));
