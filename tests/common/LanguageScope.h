@@ -64,7 +64,7 @@ private:
 // sets one), the texts found when it was made come back when it ends.
 class TLanguageKept {
 public:
-  TLanguageKept() = default;
+  TLanguageKept() {}  // provided, so that a const one can be made
   ~TLanguageKept() { FFound.Restore(); }
   TLanguageKept(const TLanguageKept &) = delete;
   TLanguageKept &operator=(const TLanguageKept &) = delete;

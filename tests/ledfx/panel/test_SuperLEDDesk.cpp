@@ -456,7 +456,8 @@ TEST(SuperLEDDesk, TheMasterCrossfadersMIDILearnMenuBindsAControlThatMovesIt) {
   EXPECT_TRUE(binding->HasActionCode(QStringLiteral("LF01")));
   for (const auto &[value, position] : {std::pair{127, 127}, std::pair{0, -127}}) {
     ASSERT_TRUE(fake.Inject(0, {{0xB0, 7, uint8_t(value)}}));
-    desk.TickUntil([&] { return panel.faderLEDMaster->Position() == position; }, "the control to move the LED master");
+    const int wanted = position;
+    desk.TickUntil([&] { return panel.faderLEDMaster->Position() == wanted; }, "the control to move the LED master");
     EXPECT_EQ(panel.faderLEDMaster->Position(), position) << "control value " << value;
   }
 }
