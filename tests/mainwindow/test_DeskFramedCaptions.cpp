@@ -155,9 +155,12 @@ TEST(FramedCaptions, TheWizardPanelAndItsDialogsShowEveryCaptionWholeInEveryLang
       const QString at = where + u' ' + QLatin1String(what);
       CheckFramedTitle(d, at, faults);
       CheckWindow(&d, at, texts, faults);
-      if (!shots.isEmpty())
+      if (!shots.isEmpty()) {
+        // The picture shows the dialog drawn, not what stood under it.
+        SettleWindow(desk, d);
         screen.grabWindow(0).save(
             QStringLiteral("%1/%2-framed-1024x600-%3.png").arg(shots, QLatin1String(language), QLatin1String(what)));
+      }
       d.reject();
     };
 
