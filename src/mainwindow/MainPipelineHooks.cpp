@@ -252,21 +252,6 @@ void TMainEditDMXParts::ExecuteWizardConstructor(TProcessOutput &editDMX, bool a
   }
 }
 
-void TMainPipelineHooks::ApplyPendingLEDGeneratorChange() {
-  int32_t page = -1;
-  int32_t index = -1;
-  int32_t fadeIn = -1;
-  // The LED configuration changes only while no render of the generator is out (it waits a
-  // cycle or two when the render runs late).
-  if (TLedRenderPool::Instance().Busy(FGeneratorJob))
-    return;
-  if (!FMain.PendingSceneLedChange || !FMain.PendingSceneLedChange->Take(page, index, fadeIn))
-    return;
-  const TState *scene = FMain.wStates ? FMain.wStates->Locate(page, index) : nullptr;
-  if (scene && FMain.SceneLedApply)
-    FMain.SceneLedApply->ApplySceneLed(*scene, fadeIn, FadeInToLed.load(std::memory_order_relaxed) && fadeIn >= -1);
-}
-
 void TMainEditDMXParts::RequestNextScene() { FMain.NextSceneRequested.store(true); }
 
 void TMainPipelineHooks::PointLEDScriptChannels(TDMXArrayExt &channels) { ::PointLEDScriptChannels(channels.data()); }

@@ -594,7 +594,8 @@ void TfrmSuperLED::showStrobe() {
 
 void TfrmSuperLED::ledsOff() {
   TSuperFastEffectController &c = SuperFastEffectController();
-  c.Paused([&c] { c.ResetAll(); });
+  // It pauses the output itself, with the decks' render held back first.
+  c.ResetAll();
   RefreshButtonText();
   btLEDColor->setChecked(c.GetUsePixMixColor());
   for (TsTrackBar *f : {faderS1, faderS2, faderLED1, faderLED2, faderLEDMaster})
