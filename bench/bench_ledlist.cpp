@@ -167,11 +167,20 @@ double AnswerMs(TDeskHarness &desk, std::future<int64_t> &answer) {
 
 void ClickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
-// The desk as an operator starts it with a show file (written into folder as name), with the real
-// output timer; null, the benchmark skipped, when the file cannot be written.
-std::unique_ptr<TDeskHarness> StartWithShow(benchmark::State &state, const QTemporaryDir &folder, const QString &name,
-                                            const QString &show) {
-  const QString path = folder.filePath(name);
+// The desk as an operator starts it with a show file (written into a folder of its own), with the
+// real output timer and the web remote open on loopback, once it has settled.
+struct TStartedDesk {
+  QTemporaryDir Folder;
+  std::unique_ptr<TDeskHarness> Desk;
+  std::unique_ptr<TDeskRemotesOpen> Remotes;
+  uint16_t Port = 0;
+  QByteArray Key;
+};
+
+// Null, the benchmark skipped, when the show cannot be written.
+std::unique_ptr<TStartedDesk> StartWithShow(benchmark::State &state, const QString &name, const QString &show) {
+  auto started = std::make_unique<TStartedDesk>();
+  const QString path = started->Folder.filePath(name);
   if (!WriteTextFile(path, show)) {
     state.SkipWithError("the show could not be written");
     return nullptr;
@@ -180,20 +189,23 @@ std::unique_ptr<TDeskHarness> StartWithShow(benchmark::State &state, const QTemp
   options.RealOutputTimer = true;
   options.AnswerMessagesAfterMs = 1000;
   options.Arguments = QStringList{path};
-  return std::make_unique<TDeskHarness>(options);
+  started->Desk = std::make_unique<TDeskHarness>(options);
+  TfrmMain &main = started->Desk->Main();
+  started->Remotes = std::make_unique<TDeskRemotesOpen>(main, QStringLiteral("127.0.0.1"), TDeskRemotesOpen::Web);
+  started->Port = main.webServer->ServerPort();
+  started->Key = main.webServer->AccessKey();
+  started->Desk->ProcessEvents(1500);
+  return started;
 }
 
 void BM_LedList(benchmark::State &state) {
-  QTemporaryDir elsewhere;
-  const std::unique_ptr<TDeskHarness> started = StartWithShow(state, elsewhere, QStringLiteral("list.show"), Show());
+  const std::unique_ptr<TStartedDesk> started = StartWithShow(state, QStringLiteral("list.show"), Show());
   if (!started)
     return;
-  TDeskHarness &desk = *started;
+  TDeskHarness &desk = *started->Desk;
   TfrmMain &main = desk.Main();
-  TDeskRemotesOpen remotes(main, QStringLiteral("127.0.0.1"), TDeskRemotesOpen::Web);
-  const uint16_t port = main.webServer->ServerPort();
-  const QByteArray key = main.webServer->AccessKey();
-  desk.ProcessEvents(1500);
+  const uint16_t port = started->Port;
+  const QByteArray key = started->Key;
   TfrmSceneList &window = *main.frmSceneList;
   window.resize(1200, 700);
   window.show();
@@ -442,21 +454,14 @@ double PeakResidentMB() {
 }
 
 void BM_LedPanelRecall(benchmark::State &state) {
-  QTemporaryDir elsewhere;
-  const std::unique_ptr<TDeskHarness> started =
-      StartWithShow(state, elsewhere, QStringLiteral("panel.show"), PanelShow());
+  const std::unique_ptr<TStartedDesk> started = StartWithShow(state, QStringLiteral("panel.show"), PanelShow());
   if (!started)
     return;
-  TDeskHarness &desk = *started;
-  TfrmMain &main = desk.Main();
-  TDeskRemotesOpen remotes(main, QStringLiteral("127.0.0.1"), TDeskRemotesOpen::Web);
-  const uint16_t port = main.webServer->ServerPort();
-  const QByteArray key = main.webServer->AccessKey();
-  desk.ProcessEvents(1500);
+  TDeskHarness &desk = *started->Desk;
+  const TOutputCycle &cycle = *desk.Main().OutputCycle;
 
   for (auto _ : state) {
     desk.Pool().Clear();
-    const TOutputCycle &cycle = *main.OutputCycle;
     const uint64_t ticks0 = cycle.TicksAccepted.load(), busy0 = cycle.TicksSkippedBusy.load(),
                    close0 = cycle.TicksSkippedTooClose.load(), cpu0 = cycle.TickCpuNs.load();
     struct TRecall {
@@ -470,7 +475,7 @@ void BM_LedPanelRecall(benchmark::State &state) {
       const int scene = r % 2;
       const int64_t at = NowNs();
       std::future<int64_t> answer =
-          AskWebRemote(port, key, "/services/edmx_change_scene/0/" + QByteArray::number(scene));
+          AskWebRemote(started->Port, started->Key, "/services/edmx_change_scene/0/" + QByteArray::number(scene));
       const double webMs = AnswerMs(desk, answer);
       recalls.push_back({scene, at, webMs});
       // The rest of the two seconds with the screen's thread running.
