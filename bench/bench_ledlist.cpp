@@ -400,9 +400,10 @@ QString PanelShow() {
       leds += QStringLiteral("&quot;%1MixerMixMode=1&quot;,&quot;%1MixerCrossfaderPosition=0&quot;,").arg(QLatin1String(mixer));
     for (const char *slot : {"MLL", "MLR", "MRL", "MRR"}) {
       leds += QStringLiteral("&quot;%1EffectId=%2&quot;,").arg(QLatin1String(slot)).arg(effectId);
-      // Scroll in red alone.
+      // Scroll in red alone, a deck's right slot the other way (never dark where the left is).
       if (effectId == 6)
-        leds += QStringLiteral("&quot;%1Scroll color=1&quot;,").arg(QLatin1String(slot));
+        leds += QStringLiteral("&quot;%1Scroll color=1&quot;,&quot;%1Reverse=%2&quot;,")
+                    .arg(QLatin1String(slot), QLatin1String(slot).endsWith(u'R') ? "True" : "False");
     }
     return QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\" superfastLEDMode=\"0\" "
                           "superfastLEDConfig=\"%3\"><wizards>%4</wizards><wizardMaster/><padsConfig/>"

@@ -196,7 +196,7 @@ private:
   void startDay() {
     FDayStart = FClock.elapsed();
     sample();
-    auto every = [this](int ms, std::function<void()> f) {
+    auto every = [](int ms, std::function<void()> f) {
       auto *t = new QTimer(QCoreApplication::instance());
       t->setInterval(ms);
       QObject::connect(t, &QTimer::timeout, f);

@@ -46,11 +46,14 @@ constexpr int NOTE_SCROLL = 60, NOTE_PLASMA = 62;
 // The preset list shows Scroll for this many cycles, then Plasma for good.
 constexpr int PRESET_SCROLL_CYCLES = 20;
 
-// A slot on the effect, as the show file holds it: Scroll in red alone ("Scroll color" 1).
+// A slot on the effect, as the show file holds it: Scroll in red alone ("Scroll color" 1), a deck's
+// right slot scrolling the other way, so that where one slot's stripes are dark the other's are
+// bright and the deck's picture is dark nowhere at any time.
 QString Slot(const char *prefix, int effectId) {
   QString items = QStringLiteral("&quot;%1EffectId=%2&quot;,").arg(QLatin1String(prefix)).arg(effectId);
   if (effectId == SCROLL)
-    items += QStringLiteral("&quot;%1Scroll color=1&quot;,").arg(QLatin1String(prefix));
+    items += QStringLiteral("&quot;%1Scroll color=1&quot;,&quot;%1Reverse=%2&quot;,")
+                 .arg(QLatin1String(prefix), QLatin1String(prefix).endsWith(u'R') ? "True" : "False");
   return items;
 }
 
@@ -162,21 +165,24 @@ TEST(DeskLedDecks, EveryDoorSwapsTheDecksInMadeBesideTheScreensThreadWithoutAGap
     dj.flush();
   };
 
-  // Ticks as the output timer does, beside the screen's thread: the wire, the ticks without a lit
-  // par, and the most processor time one tick took.
+  // Ticks as the output timer does, beside the screen's thread: the wire as the pars hold it (a
+  // tick whose levels did not change sends none), the sends without a lit par, and the most
+  // processor time one tick took.
   const TOutputCycle &cycle = *main.OutputCycle;
   const uint64_t periodNs = uint64_t(std::max<int32_t>(CLOCK_TIME.load(), 1)) * 1000000;
-  std::vector<int> wire;
+  std::vector<int> wire(size_t(GROUPS * 6), 0);
   int dark = 0;
   uint64_t longestTickNs = 0;
   const auto tick = [&] {
     const uint64_t cpu = cycle.TickCpuNs.load();
     desk.TickBeside();
     longestTickNs = std::max(longestTickNs, cycle.TickCpuNs.load() - cpu);
-    wire = desk.Channels(0, GROUPS * 6);
+    if (!desk.ArtDmx(0).empty()) {
+      wire = desk.Channels(0, GROUPS * 6);
+      if (!Lit(wire))
+        ++dark;
+    }
     desk.Pool().Clear();
-    if (!Lit(wire))
-      ++dark;
   };
   // Every change asked for made and taken, and the look on the wire; what the desk stood at when
   // it did not come.
@@ -264,7 +270,7 @@ TEST(DeskLedDecks, EveryDoorSwapsTheDecksInMadeBesideTheScreensThreadWithoutAGap
       for (int t = 0; t < 5; ++t)
         tick();
       const TDeckFigures after = TDeckFigures::Now();
-      EXPECT_EQ(dark, 0) << "ticks without a lit par on the way";
+      EXPECT_EQ(dark, 0) << "sends without a lit par on the way";
       EXPECT_EQ(after.MadeInCycle - before.MadeInCycle, 0u) << "the output cycle made an effect";
       EXPECT_EQ(after.FreedInCycle - before.FreedInCycle, 0u) << "the output cycle freed an effect";
       EXPECT_EQ(after.MadeOnScreenThread - before.MadeOnScreenThread, 0u) << "effects made on the screen's thread";
