@@ -296,8 +296,12 @@ void TSuperLEDPanelModel::nextDeckChange() {
               (*m)->takeDeckChange(change, *request);
           },
           [self] {
-            if (const std::shared_ptr<TSuperLEDPanelModel *> m = self.lock())
-              (*m)->nextDeckChange();
+            const std::shared_ptr<TSuperLEDPanelModel *> m = self.lock();
+            if (!m)
+              return;
+            if ((*m)->OnDecksSwapped)
+              (*m)->OnDecksSwapped();
+            (*m)->nextDeckChange();
           });
     };
     if (change->MakesBeside())

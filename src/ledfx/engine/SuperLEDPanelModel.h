@@ -81,6 +81,9 @@ public:
   // Changes of the decks asked for and not yet taken, and changes taken since the model was made.
   int DeckChangesWaiting() const { return int(FDeckRequests.size()) + (FDeckChanging ? 1 : 0); }
   uint64_t DeckChangesTaken() const { return FDeckChangesTaken; }
+  // Called on the screen's thread after each swap of a deck change, outside its pause: the panel's
+  // controls follow what came in at once (the panel sets it).
+  std::function<void()> OnDecksSwapped;
 
   // Loads the preset name into a deck (user-interface thread). With autoMixer the deck is the
   // one the master hides and an automatic crossfade towards it starts once the preset's effects

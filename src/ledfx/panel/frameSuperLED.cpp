@@ -112,12 +112,15 @@ TfrmSuperLED::TfrmSuperLED(QWidget *parent, TSettings settings)
       tmrLoadPreset->start();
   });
   tmrFollow->start();
+  // A change of the decks made beside the output: the controls show it as soon as it is in.
+  FModel.OnDecksSwapped = [this] { FollowModel(); };
   FollowModel();
   showCrossfadeTime(GetCrossfadeDuration());
   RefreshPresetList();
 }
 
 TfrmSuperLED::~TfrmSuperLED() {
+  FModel.OnDecksSwapped = nullptr;
   UIControllerRemoveControls();
   FModel.SetPresetNamesSnapshot({});
 }
