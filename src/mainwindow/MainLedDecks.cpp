@@ -2,6 +2,7 @@
 
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
+#include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
 #include "mainwindow/MainPipelineHooks.h"
@@ -60,6 +61,10 @@ TMainLedDecks::~TMainLedDecks() {
 
 void TMainLedDecks::TakePendingScene() {
   int32_t page = -1, index = -1, fadeIn = -1;
+  // While the LED area changes (a show's open changes it and recalls its scene at once) the scene
+  // waits for the new size: noted now, its decks would be made at the old size and again after.
+  if (TLedCanvasResize::UnderWay())
+    return;
   if (!FMain.PendingSceneLedChange || !FMain.PendingSceneLedChange->Take(page, index, fadeIn))
     return;
   const TState *scene = FMain.wStates ? FMain.wStates->Locate(page, index) : nullptr;
