@@ -157,13 +157,8 @@ TEST(DeskLedDecks, EveryDoorSwapsTheDecksInMadeBesideTheScreensThreadWithoutAGap
   ASSERT_TRUE(main.webServer && main.webServer->GetActive());
   ASSERT_TRUE(main.OS2LServer->Active());
   QTcpSocket dj;
-  dj.connectToHost(remotes.ip, main.OS2LServer->ServerPort());
-  ASSERT_TRUE(WaitUntil([&] { return dj.state() == QAbstractSocket::ConnectedState; }, std::chrono::seconds(20),
-                        "the OS2L server to take the DJ program's connection", TWaitBy::RunningEvents));
-  const auto os2l = [&](const char *button) {
-    dj.write(QByteArray(R"({"evt":"btn","name":")") + button + R"(","state":"on"})");
-    dj.flush();
-  };
+  ASSERT_TRUE(DeskOS2LConnect(dj, remotes.ip, main.OS2LServer->ServerPort()));
+  const auto os2l = [&](const char *button) { DeskOS2LButton(dj, button); };
 
   // Ticks as the output timer does, beside the screen's thread: the wire as the pars hold it (a
   // tick whose levels did not change sends none), the sends without a lit par, and the most
