@@ -14,6 +14,9 @@
 //  - the time from the recall to the scene's look on the wire (ms);
 //  - how long the screen's thread was held by the list start, the GO back and the pick, and the web
 //    remote's answer to a request sent right after each (ms).
+// BM_LedPanelRecall: two scenes that differ only in the LED panel's decks (four Scroll decks
+// against four Plasma decks on 1500 x 1500), recalled in turn by the web remote every two seconds
+// (see there for what it prints).
 #include <benchmark/benchmark.h>
 
 #include "OffscreenBenchmarkMain.h"
@@ -24,12 +27,14 @@
 #include "interfaces/ArtNetPublic.h"
 #include "ledfx/engine/LedRenderPool.h"
 #include "engine/OutputCycle.h"
+#include "ledfx/engine/SuperFastEffectContainer.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "remote/frWebServer.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/frSceneList.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -46,6 +51,7 @@
 #include <cstdio>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,32 +98,41 @@ struct TLook {
   int Marker = 0;  // the marker's level
 };
 
-// Every universe's send times, and universe 0's looks, from the datagrams kept.
-void ReadWire(const TRecordingUDPPool &pool, std::map<int, std::vector<int64_t>> &sends, std::vector<TLook> &looks) {
+// Every universe's send times from the datagrams kept; universe0(sent, data) sees the channels of
+// each ArtDmx of universe 0.
+template <class F>
+void ReadSends(const TRecordingUDPPool &pool, std::map<int, std::vector<int64_t>> &sends, F universe0) {
   for (const auto &d : pool.SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort)) {
     const auto packet = ParseArtDmx(d.bytes);
     if (!packet || !packet->DataValid)
       continue;
     sends[packet->PortAddress].push_back(d.sentNs);
-    if (packet->PortAddress != 0)
-      continue;
+    if (packet->PortAddress == 0)
+      universe0(d.sentNs, packet->Data);
+  }
+}
+
+// Every universe's send times, and universe 0's looks, from the datagrams kept.
+void ReadWire(const TRecordingUDPPool &pool, std::map<int, std::vector<int64_t>> &sends, std::vector<TLook> &looks) {
+  ReadSends(pool, sends, [&](int64_t sent, const auto &data) {
     TLook look;
-    look.At = d.sentNs;
+    look.At = sent;
     for (int g = 0; g < GROUPS; ++g) {
       bool lit = false;
       for (int c = 0; c < 6; ++c)
-        lit = lit || packet->Data[size_t(g * 6 + c)] > 0;
+        lit = lit || data[size_t(g * 6 + c)] > 0;
       look.Lit += lit ? 1 : 0;
     }
-    look.Marker = packet->Data[size_t(MARKER_CHANNEL - 1)];
+    look.Marker = data[size_t(MARKER_CHANNEL - 1)];
     looks.push_back(look);
-  }
+  });
 }
 
 // A request to the web remote from another thread (the screen's thread answers it); its answer's
 // time, or -1 when none came within five seconds.
-std::future<int64_t> AskWebRemote(uint16_t port, QByteArray key) {
-  return std::async(std::launch::async, [port, key] {
+std::future<int64_t> AskWebRemote(uint16_t port, QByteArray key,
+                                  QByteArray path = QByteArrayLiteral("/services/edmx_get_active_scene")) {
+  return std::async(std::launch::async, [port, key, path] {
     const int64_t from = NowNs();
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0)
@@ -130,8 +145,7 @@ std::future<int64_t> AskWebRemote(uint16_t port, QByteArray key) {
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int64_t took = -1;
     if (::connect(s, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
-      const QByteArray request = "GET /services/edmx_get_active_scene HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Veltrano-Key: " +
-                                 key + "\r\n\r\n";
+      const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Veltrano-Key: " + key + "\r\n\r\n";
       if (::send(s, request.constData(), size_t(request.size()), 0) == request.size()) {
         char answer[256];
         if (::recv(s, answer, sizeof answer, 0) > 0)
@@ -153,23 +167,45 @@ double AnswerMs(TDeskHarness &desk, std::future<int64_t> &answer) {
 
 void ClickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
-void BM_LedList(benchmark::State &state) {
-  QTemporaryDir elsewhere;
-  const QString path = elsewhere.filePath(QStringLiteral("list.show"));
-  if (!WriteTextFile(path, Show())) {
+// The desk as an operator starts it with a show file (written into a folder of its own), with the
+// real output timer and the web remote open on loopback, once it has settled.
+struct TStartedDesk {
+  QTemporaryDir Folder;
+  std::unique_ptr<TDeskHarness> Desk;
+  std::unique_ptr<TDeskRemotesOpen> Remotes;
+  uint16_t Port = 0;
+  QByteArray Key;
+};
+
+// Null, the benchmark skipped, when the show cannot be written.
+std::unique_ptr<TStartedDesk> StartWithShow(benchmark::State &state, const QString &name, const QString &show) {
+  auto started = std::make_unique<TStartedDesk>();
+  const QString path = started->Folder.filePath(name);
+  if (!WriteTextFile(path, show)) {
     state.SkipWithError("the show could not be written");
-    return;
+    return nullptr;
   }
   TDeskOptions options;
   options.RealOutputTimer = true;
   options.AnswerMessagesAfterMs = 1000;
   options.Arguments = QStringList{path};
-  TDeskHarness desk(options);
+  started->Desk = std::make_unique<TDeskHarness>(options);
+  TfrmMain &main = started->Desk->Main();
+  started->Remotes = std::make_unique<TDeskRemotesOpen>(main, QStringLiteral("127.0.0.1"), TDeskRemotesOpen::Web);
+  started->Port = main.webServer->ServerPort();
+  started->Key = main.webServer->AccessKey();
+  started->Desk->ProcessEvents(1500);
+  return started;
+}
+
+void BM_LedList(benchmark::State &state) {
+  const std::unique_ptr<TStartedDesk> started = StartWithShow(state, QStringLiteral("list.show"), Show());
+  if (!started)
+    return;
+  TDeskHarness &desk = *started->Desk;
   TfrmMain &main = desk.Main();
-  TDeskRemotesOpen remotes(main, QStringLiteral("127.0.0.1"), TDeskRemotesOpen::Web);
-  const uint16_t port = main.webServer->ServerPort();
-  const QByteArray key = main.webServer->AccessKey();
-  desk.ProcessEvents(1500);
+  const uint16_t port = started->Port;
+  const QByteArray key = started->Key;
   TfrmSceneList &window = *main.frmSceneList;
   window.resize(1200, 700);
   window.show();
@@ -337,6 +373,184 @@ void BM_LedList(benchmark::State &state) {
   window.hide();
 }
 BENCHMARK(BM_LedList)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---------------------------------------------------------------------------------------------
+// The LED panel's decks recalled: two scenes on 1500 x 1500 that differ only in the panel's decks
+// (four Scroll decks against four Plasma decks), recalled in turn by the web remote every two
+// seconds. Groups of two RGB pars take the panel's picture through their colour wizards: the Scroll
+// decks draw in red alone, the plasma has green and blue too, so the wire tells the two looks apart; each
+// scene sets a marker channel of its own as well. Printed: the longest gap between two sends of one
+// universe, the time from each recall to its look on the wire, the web remote's answers, the desk's
+// peak resident memory and what the output cycle counted.
+
+constexpr int PANEL_GROUPS = 8;
+constexpr int PANEL_SIDE = 1500;
+constexpr int PANEL_RECALLS = 10;
+constexpr int PANEL_RECALL_EVERY_MS = 2000;
+constexpr int PANEL_MARKER[2] = {60, 120};
+
+QString PanelShow() {
+  const TMatrixParGroups groups = MatrixParGroups(PANEL_GROUPS, QStringLiteral("Solo=1,Off=0,EffectId=4,UseMatrixGlobal=1"));
+  const QString marker = QStringLiteral(R"(<device name="Marker" StartChannel="%1" ChannelCount="1" )"
+                                        R"(DimmerAvailable="True" DimmerChannel="1"/>)")
+                             .arg(MARKER_CHANNEL);
+  const auto scene = [&](int index, const char *name, int effectId) {
+    QString leds;
+    for (const char *mixer : {"ML", "MR", "MM"})
+      leds += QStringLiteral("&quot;%1MixerMixMode=1&quot;,&quot;%1MixerCrossfaderPosition=0&quot;,").arg(QLatin1String(mixer));
+    for (const char *slot : {"MLL", "MLR", "MRL", "MRR"}) {
+      leds += QStringLiteral("&quot;%1EffectId=%2&quot;,").arg(QLatin1String(slot)).arg(effectId);
+      // Scroll in red alone, a deck's right slot the other way (never dark where the left is).
+      if (effectId == 6)
+        leds += QStringLiteral("&quot;%1Scroll color=1&quot;,&quot;%1Reverse=%2&quot;,")
+                    .arg(QLatin1String(slot), QLatin1String(slot).endsWith(u'R') ? "True" : "False");
+    }
+    return QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\" superfastLEDMode=\"0\" "
+                          "superfastLEDConfig=\"%3\"><wizards>%4</wizards><wizardMaster/><padsConfig/>"
+                          "<valuesManualDeviceKeyValueList><values><item deviceName=\"Marker\" paramId=\"-1\" "
+                          "active=\"1\" value=\"%5\"/></values></valuesManualDeviceKeyValueList></state>")
+        .arg(QLatin1String(name))
+        .arg(index)
+        .arg(leds, groups.Wizards)
+        .arg(PANEL_MARKER[index]);
+  };
+  return DeskShowXml("<devices>" + groups.Devices + marker + "</devices><states>" + scene(0, "Scroll", 6) +
+                         scene(1, "Plasma", 3) + "</states>",
+                     QStringLiteral("ledgeneratorwidth=\"%1\" ledgeneratorheight=\"%1\" activeState=\"15\"").arg(PANEL_SIDE));
+}
+
+// What one ArtDmx of universe 0 showed of the panel: the marker, and whether the pars were lit and
+// in which look (1: red alone, Scroll; 2: green or blue too, Plasma; 0: dark).
+struct TPanelLook {
+  int64_t At = 0;
+  int Marker = 0;
+  int Look = 0;
+};
+
+void ReadPanelWire(const TRecordingUDPPool &pool, std::map<int, std::vector<int64_t>> &sends,
+                   std::vector<TPanelLook> &looks) {
+  ReadSends(pool, sends, [&](int64_t sent, const auto &data) {
+    TPanelLook look;
+    look.At = sent;
+    look.Marker = data[size_t(MARKER_CHANNEL - 1)];
+    bool lit = false, colour = false;
+    for (int c = 0; c < PANEL_GROUPS * 6; ++c) {
+      lit = lit || data[size_t(c)] > 0;
+      colour = colour || (c % 3 != 0 && data[size_t(c)] > 0);
+    }
+    look.Look = colour ? 2 : lit ? 1 : 0;
+    looks.push_back(look);
+  });
+}
+
+// The desk's peak resident memory (VmHWM), in MB.
+double PeakResidentMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return -1;
+}
+
+void BM_LedPanelRecall(benchmark::State &state) {
+  const std::unique_ptr<TStartedDesk> started = StartWithShow(state, QStringLiteral("panel.show"), PanelShow());
+  if (!started)
+    return;
+  TDeskHarness &desk = *started->Desk;
+  const TOutputCycle &cycle = *desk.Main().OutputCycle;
+
+  for (auto _ : state) {
+    desk.Pool().Clear();
+    const uint64_t ticks0 = cycle.TicksAccepted.load(), busy0 = cycle.TicksSkippedBusy.load(),
+                   close0 = cycle.TicksSkippedTooClose.load(), cpu0 = cycle.TickCpuNs.load();
+    struct TRecall {
+      int Scene;
+      int64_t At;
+      double WebMs;
+    };
+    std::vector<TRecall> recalls;
+    const int64_t from = NowNs();
+    for (int r = 0; r < PANEL_RECALLS; ++r) {
+      const int scene = r % 2;
+      const int64_t at = NowNs();
+      std::future<int64_t> answer =
+          AskWebRemote(started->Port, started->Key, "/services/edmx_change_scene/0/" + QByteArray::number(scene));
+      const double webMs = AnswerMs(desk, answer);
+      recalls.push_back({scene, at, webMs});
+      // The rest of the two seconds with the screen's thread running.
+      const int64_t left = at + int64_t(PANEL_RECALL_EVERY_MS) * 1000000 - NowNs();
+      if (left > 0)
+        desk.ProcessEvents(int(left / 1000000));
+    }
+    const int64_t until = NowNs();
+
+    std::map<int, std::vector<int64_t>> sends;
+    std::vector<TPanelLook> looks;
+    ReadPanelWire(desk.Pool(), sends, looks);
+    int64_t gap = 0;
+    size_t sent = 0;
+    for (const auto &[universe, times] : sends) {
+      sent += times.size();
+      for (size_t i = 1; i < times.size(); ++i)
+        gap = std::max(gap, times[i] - times[i - 1]);
+    }
+    // Each recall to its look: its marker, and its decks' look, on the wire; and the sends of
+    // universe 0 without a lit par from the first look on.
+    std::vector<double> lookMs;
+    for (const TRecall &r : recalls) {
+      double ms = -1;
+      for (const TPanelLook &l : looks)
+        if (l.At >= r.At && l.Marker == PANEL_MARKER[r.Scene] && l.Look == (r.Scene == 0 ? 1 : 2)) {
+          ms = Ms(l.At - r.At);
+          break;
+        }
+      lookMs.push_back(ms);
+    }
+    size_t dark = 0, seen = 0;
+    bool lookSeen = false;
+    for (const TPanelLook &l : looks) {
+      lookSeen = lookSeen || l.Look != 0;
+      if (lookSeen) {
+        ++seen;
+        dark += l.Look == 0 ? 1 : 0;
+      }
+    }
+    std::vector<double> sorted = lookMs;
+    std::sort(sorted.begin(), sorted.end());
+    const double seconds = double(until - from) / 1e9;
+    const double peakMB = PeakResidentMB();
+    state.counters["longest_send_gap_ms"] = Ms(gap);
+    state.counters["datagrams_per_s"] = double(sent) / seconds;
+    state.counters["recall_to_look_median_ms"] = sorted.empty() ? -1 : sorted[sorted.size() / 2];
+    state.counters["recall_to_look_longest_ms"] = sorted.empty() ? -1 : sorted.back();
+    state.counters["dark_sends"] = double(dark);
+    state.counters["peak_rss_mb"] = peakMB;
+    std::printf("\nLED panel recalls: four Scroll decks against four Plasma decks on %d x %d, by the web remote every"
+                " %d ms, render threads: %d\n",
+                PANEL_SIDE, PANEL_SIDE, PANEL_RECALL_EVERY_MS, TLedRenderPool::Instance().Threads());
+    std::printf("longest gap between two sends of one universe: %.1f ms; %.1f datagrams a second; sends of universe 0"
+                " with no par lit from the first look on: %zu of %zu\n",
+                Ms(gap), double(sent) / seconds, dark, seen);
+    std::printf("recall to its look on the wire (ms):");
+    for (double ms : lookMs)
+      std::printf(" %.0f", ms);
+    std::printf("\nthe web remote answered each recall after (ms):");
+    for (const TRecall &r : recalls)
+      std::printf(" %.1f", r.WebMs);
+    const uint64_t ticks = cycle.TicksAccepted.load() - ticks0;
+    const TLedSlotFigures &figures = LedSlotFigures();
+    std::printf("\noutput ticks: %llu run, %llu skipped as the last still ran, %llu skipped as too close; processor time"
+                " a tick: %.2f ms; LED effects made in the output cycle: %llu\n",
+                static_cast<unsigned long long>(ticks), static_cast<unsigned long long>(cycle.TicksSkippedBusy.load() - busy0),
+                static_cast<unsigned long long>(cycle.TicksSkippedTooClose.load() - close0),
+                ticks ? Ms(int64_t((cycle.TickCpuNs.load() - cpu0) / ticks)) : 0.0,
+                static_cast<unsigned long long>(figures.MadeInCycle.load()));
+    std::printf("peak resident memory: %.0f MB\n", peakMB);
+  }
+}
+BENCHMARK(BM_LedPanelRecall)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
