@@ -84,6 +84,9 @@ public:
   void MakeRoomForIncoming();
   // Cycles a transition held at its start for the incoming step's LED effects.
   uint64_t CyclesHeldForLedEffects() const { return FHeldForLed.load(std::memory_order_relaxed); }
+  // Whether a GO (or GO back) holds at its start now for the LED effects of the step it brings in
+  // (any thread: what the window's status and the message line show).
+  bool GoWaitsForLed() const;
 
   // ---- Loading
   std::unique_ptr<TPlaybackList> CreatePlayback() const;
@@ -98,6 +101,17 @@ public:
   bool LoadNowAndGoForward(const TSceneListPtr &list, const TSceneListItemPtr &step);
   void TestLoad(const TSceneListPtr &list, TSceneListItemPtr step);
   void StartSceneList(const TSceneLists &lists, const QString &name, int32_t index);
+  // A start that a GO follows at once (OS2L, the scheduler), while the list plays: the look on the
+  // wire stays until the started step's LED effects exist. The deck that plays goes on playing in
+  // the place of the silent empty step a start puts on deck A (so it leaves as that one leaves),
+  // the started step goes on deck B as a start puts it there, and the GO that follows brings it
+  // in as it brings in a started list's first step, once its effects exist. Where nothing plays,
+  // as StopAll and StartSceneList.
+  void RestartSceneList(const TSceneLists &lists, const QString &name, int32_t index);
+  // A deck with a step plays at a level above 0.
+  bool Playing() const;
+  // Lists started since the player was made (StartSceneList, RestartSceneList).
+  uint64_t Starts() const { return FStarts.load(std::memory_order_relaxed); }
   void StopAll();
 
   // ---- Commands
@@ -189,6 +203,8 @@ private:
   bool prepareStep(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step, bool forward);
   bool loadNow(const TSceneListPtr &list, const TSceneListItemPtr &step);
   void stopAll();
+  // Inside the pause: deck A and deck B change places, with all that goes with each.
+  void swapDecks();
   void goForward(bool markForTC, int32_t frameTC);
   void goBack();
   void setDeckLengths(bool forward);
@@ -201,6 +217,8 @@ private:
   // The deck a running GO brings in, and whether its LED effects exist (the cycle's reading).
   TPlaybackList *incomingDeck() const;
   bool incomingLedReady() const;
+  // Screen's thread: a GO holds for LED effects of its step that wait for room (counted anew).
+  bool incomingWaitsForRoom();
   void countLedEffects(TPlaybackList *deck);
 
   TSceneListControllerSettings FSettings;
@@ -254,4 +272,5 @@ private:
   // A round of room for a held GO is running (screen's thread).
   bool FLedRoomRound = false;
   std::atomic<uint64_t> FHeldForLed{0};
+  std::atomic<uint64_t> FStarts{0};
 };
