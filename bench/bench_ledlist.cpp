@@ -28,6 +28,8 @@
 #include "common/LifecycleTestUtil.h"
 #include "common/MatrixWizardShows.h"
 #include "common/ProcessPeak.h"
+#include "common/WaitUntil.h"
+#include "ledfx/engine/LedEffectBatch.h"
 #include "ledfx/engine/LedEffectBudget.h"
 #include "mainwindow/MainRemote.h"
 #include "interfaces/ArtNetPublic.h"
@@ -40,6 +42,7 @@
 #include "scenes/frSceneList.h"
 
 #include <QListWidget>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -188,6 +191,20 @@ void BM_LedList(benchmark::State &state) {
   desk.ProcessEvents(200);
 
   for (auto _ : state) {
+    // The screen's thread's longest stall: how late a 5 ms timer of its own came (its events held
+    // by whatever the thread ran meanwhile), and when.
+    int64_t stallNs = 0, stallAt = 0, lastBeat = NowNs();
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+      const int64_t now = NowNs();
+      if (now - lastBeat > stallNs) {
+        stallNs = now - lastBeat;
+        stallAt = lastBeat;
+      }
+      lastBeat = now;
+    });
+    beat.start();
     desk.Pool().Clear();
     const TLedRenderPool &counts = TLedRenderPool::Instance();
     const uint64_t cycleWaits0 = counts.CycleWaits(), pauseWaits0 = counts.PauseWaits(),
@@ -198,7 +215,10 @@ void BM_LedList(benchmark::State &state) {
     // The recall: scene A from the empty scene the show starts on.
     const int64_t recallAt = NowNs();
     DeskClickScene(main, 0);
-    desk.ProcessEvents(4000);
+    // Until its effects are made (a busy machine takes seconds), and a second more.
+    WaitUntil([] { return TLedEffectBatch::Outstanding() == 0; }, std::chrono::seconds(120),
+              "the recall's effects to be made", TWaitBy::RunningEvents);
+    desk.ProcessEvents(1000);
     const int64_t recallUntil = NowNs();
     DeskClickScene(main, 15);
     desk.ProcessEvents(1500);
@@ -244,6 +264,7 @@ void BM_LedList(benchmark::State &state) {
     command("restart", [&] { StartSceneListInWindow(main, QStringLiteral("L"), std::max(liveRow(), 0)); });
     desk.ProcessEvents(3000);
     const int64_t until = NowNs();
+    beat.stop();
 
     std::map<int, std::vector<int64_t>> sends;
     std::vector<TLook> looks;
@@ -369,6 +390,16 @@ void BM_LedList(benchmark::State &state) {
     for (const TCommand &c : commands)
       std::printf("%s: the screen's thread held %.1f ms; the web remote answered %.1f ms after\n", c.What, c.HeldMs,
                   c.WebMs);
+    const char *stallAfter = "the recall";
+    int64_t stallAfterNs = stallAt - recallAt;
+    for (const TCommand &c : commands)
+      if (c.At <= stallAt) {
+        stallAfter = c.What;
+        stallAfterNs = stallAt - c.At;
+      }
+    state.counters["screen_stall_ms"] = Ms(stallNs);
+    std::printf("the screen's thread's longest stall: %.1f ms, beginning %.0f ms after %s\n", Ms(stallNs),
+                Ms(stallAfterNs), stallAfter);
     std::printf("peak resident memory: %.0f MB; the LED budget counts %.0f MB of %.0f MB\n", PeakResidentMB(),
                 double(budget.Engine().Bytes + budget.Used().Bytes) / double(1 << 20),
                 double(budget.Bound().Bytes) / double(1 << 20));

@@ -26,9 +26,14 @@
 // The LED effects of a step (the matrix effects of its scenes' wizards) are made beside the
 // screen's thread by a batch each command opens (OpenLedBatch), never on it; a GO, GO back or
 // time-code load waits until the effects of the step it brings in exist (the transition holds at
-// its start, the outgoing look on the wire), then runs as its fade says. Where the step's effects
-// do not fit beside those playing, the outgoing step keeps its look as its last pictures and gives
-// its room to them (MakeRoomForIncoming); a step that does not fit even then plays what fits.
+// its start, the outgoing look on the wire; GoWaitsForLed tells the window and the message line),
+// then runs as its fade says. The deck a transition left lets its effects go before the step after
+// is made on it, so that no third set is made beside the two. Where the step's effects do not fit
+// beside those playing, the room given back is offered first (once the effects let go are freed);
+// then the outgoing step keeps its look as its last pictures and gives its room, its slots still
+// waiting stepping back behind the incoming step's (MakeRoomForIncoming): the step comes in with
+// what a fresh recall of it lights. A list started again while it plays (RestartSceneList) keeps
+// the playing look on the wire the same way until the GO that follows brings its step in.
 
 #include "model/classProcessOutput.h"
 #include "scenes/SceneParts.h"
@@ -78,9 +83,10 @@ public:
   void SetOnLedRoomWait(std::function<void(bool)> f) { FOnLedRoomWait = std::move(f); }
   // Screen's thread: the decks' LED effects counted again (after effects were handed over).
   void RefreshLedReadiness();
-  // Screen's thread: a GO held for its step's LED effects that wait for room gets the room of the
-  // outgoing step, which keeps its look (a short pause). Called after the commands, and by the
-  // window's timer for the GOs the cycle starts itself.
+  // Screen's thread: a GO held for its step's LED effects that wait for room gets the room given
+  // back, and where that is not enough the room of the outgoing step, which keeps its look (a short
+  // pause). Called after the commands, and by the window's timer for the GOs the cycle starts
+  // itself.
   void MakeRoomForIncoming();
   // Cycles a transition held at its start for the incoming step's LED effects.
   uint64_t CyclesHeldForLedEffects() const { return FHeldForLed.load(std::memory_order_relaxed); }

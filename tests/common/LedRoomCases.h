@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTest>
@@ -116,6 +117,17 @@ inline int FittingWizards(int side, int effectId = 3, int heldBytesPerPixel = 0)
 inline int FittingPlasmaWizards(int side) { return FittingWizards(side); }
 
 inline void ClickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// The scene-list window shown, its first list selected by a click where the operator clicks it.
+inline TfrmSceneList &ShowListWindowOnFirstList(TDeskHarness &desk) {
+  TfrmSceneList &window = *desk.Main().frmSceneList;
+  window.resize(1200, 700);
+  window.show();
+  desk.ProcessEvents();
+  if (QListWidgetItem *item = window.lstLists->item(0))
+    QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
+  return window;
+}
 
 // A step picked in the list window's grid: a double click on its row. A plain click on the row
 // follows, as the operator's hand leaves it: the test tool's double click leaves the

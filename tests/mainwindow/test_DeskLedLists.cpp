@@ -116,13 +116,8 @@ TEST(DeskLedLists, EveryCommandOfAListLightsWhatItsStepFits) {
     dj.connectToHost(remotes.ip, main.OS2LServer->ServerPort());
     ASSERT_TRUE(WaitUntil([&] { return dj.state() == QAbstractSocket::ConnectedState; }, std::chrono::seconds(20),
                           "the OS2L server to take the DJ program's connection", TWaitBy::RunningEvents));
-    TfrmSceneList &window = *main.frmSceneList;
-    window.resize(1200, 700);
-    window.show();
-    desk.ProcessEvents();
-    QListWidgetItem *item = window.lstLists->item(0);
-    ASSERT_TRUE(item);
-    QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
+    TfrmSceneList &window = ShowListWindowOnFirstList(desk);
+    ASSERT_TRUE(window.lstLists->item(0));
     const TSceneListPtr list = main.SceneLists->GetByName(QStringLiteral("L"));
     ASSERT_TRUE(list);
 
@@ -135,6 +130,15 @@ TEST(DeskLedLists, EveryCommandOfAListLightsWhatItsStepFits) {
     const auto noticeStands = [&] {
       const QStringList notices = main.MessageLineNotices();
       return notices.contains(waitsNotice);
+    };
+    // Ticks, the wire's groups kept, until done.
+    const auto tickUntil = [&](const std::function<bool()> &done, const char *what) {
+      return WaitUntil(
+          [&] {
+            lit = TickLit(desk, c.groups);
+            return done();
+          },
+          std::chrono::seconds(60), what);
     };
     const auto command = [&](const char *what, const std::function<void()> &run, bool newStep) {
       SCOPED_TRACE(what);
@@ -184,12 +188,7 @@ TEST(DeskLedLists, EveryCommandOfAListLightsWhatItsStepFits) {
       if (!window.btTimecode->isChecked())
         ClickCentre(window.btTimecode);
       window.OnMTCNewFrameEvent(list->Get(otherStep())->FTimeForTC);
-      ASSERT_TRUE(WaitUntil(
-          [&] {
-            lit = TickLit(desk, c.groups);
-            return player.ListMode() != lmNoChange;
-          },
-          std::chrono::seconds(60), "the time code to load the step"));
+      ASSERT_TRUE(tickUntil([&] { return player.ListMode() != lmNoChange; }, "the time code to load the step"));
     }, true);
     ClickCentre(window.btTimecode);
     // Another step than the one playing, then the one playing.
@@ -199,12 +198,7 @@ TEST(DeskLedLists, EveryCommandOfAListLightsWhatItsStepFits) {
         const uint64_t starts = player.Starts();
         dj.write(QStringLiteral(R"({"evt":"btn","name":"SL:L:%1","state":"on"})").arg(step).toUtf8());
         dj.flush();
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-              lit = TickLit(desk, c.groups);
-              return player.Starts() != starts;
-            },
-            std::chrono::seconds(60), "the OS2L start to reach the list"));
+        ASSERT_TRUE(tickUntil([&] { return player.Starts() != starts; }, "the OS2L start to reach the list"));
       }, false);
       EXPECT_EQ(LiveStep(player), list->Get(step - 1)) << "the list plays from the step started";
     }
@@ -235,12 +229,7 @@ TEST(DeskLedLists, WhatFitsForTwoStepsIsTheSameWithOneAndWithEightRenderThreads)
       TDeskHarness desk(BoundedLedDesk());
       desk.OpenShowXml(ListShow(GROUPS, SIDE));
       TfrmMain &main = desk.Main();
-      TfrmSceneList &window = *main.frmSceneList;
-      window.resize(1200, 700);
-      window.show();
-      desk.ProcessEvents();
-      QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {},
-                        window.lstLists->visualItemRect(window.lstLists->item(0)).center());
+      TfrmSceneList &window = ShowListWindowOnFirstList(desk);
       ClickCentre(window.btGoF);
       int dark = 0;
       ASSERT_TRUE(TickLitUntil(desk, GROUPS, [&] { return ListAtRest(*main.SceneListPlayer); }, dark, kUntilMade));
@@ -271,12 +260,7 @@ TEST(DeskLedLists, ARecallAtAGoIsAnsweredWithNoEffectMadeOnTheScreensThread) {
   TfrmMain &main = desk.Main();
   TDeskRemotesOpen remotes(main, TestLoopback(32), TDeskRemotesOpen::Web);
   ASSERT_TRUE(main.webServer && main.webServer->GetActive());
-  TfrmSceneList &window = *main.frmSceneList;
-  window.resize(1200, 700);
-  window.show();
-  desk.ProcessEvents();
-  QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {},
-                    window.lstLists->visualItemRect(window.lstLists->item(0)).center());
+  TfrmSceneList &window = ShowListWindowOnFirstList(desk);
   TSceneListController &player = *main.SceneListPlayer;
   ClickCentre(window.btGoF);
   int dark = 0;

@@ -11,8 +11,9 @@
 // figures (LedEffectsFitting: a wizard's plasma with the last picture its holder keeps, the field
 // the plasmas share and the surfaces their renders borrow): two steps fit side by side on an area
 // of 800 x 800, a step of just over half of what fits on 1500 x 1500 fits alone there where two do
-// not, and the playback cases take the areas on which their counts fit. What fits depends on the
-// render threads (each borrows a drawing surface), so on the machine's cores.
+// not, and the playback cases take the areas on which their counts fit. The surfaces the renders
+// borrow are a fixed few, so what fits is the same on every machine (tests/common/LedRoomCases.h
+// holds what these cases share with the scene-list cases).
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,8 @@ using namespace ledcases;
 TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
   // The steps' plasmas on 800 x 800 fit beside each other. On 1500 x 1500 the groups run fixed
   // colours, made in a fraction of a plasma's time, as many as make a step that fits alone while
-  // two do not (0: counted from the budget, which depends on the render threads): the case holds
-  // the desk's hand-over whatever the effect, at a cost of seconds.
+  // two do not (0: counted from the budget): the case holds the desk's hand-over whatever the
+  // effect, at a cost of seconds.
   struct TCase {
     int side, groups, effectId;
     bool bothFit;
@@ -90,13 +91,8 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
     ASSERT_GE(FittingWizards(c.side, c.effectId), c.groups) << "a step fits alone";
     EXPECT_EQ(FittingWizards(c.side, c.effectId) >= 2 * c.groups, c.bothFit) << "two steps fit beside each other";
 
-    TfrmSceneList &window = *main.frmSceneList;
-    window.resize(1200, 700);
-    window.show();
-    desk.ProcessEvents();
-    QListWidgetItem *item = window.lstLists->item(0);
-    ASSERT_TRUE(item);
-    QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
+    TfrmSceneList &window = ShowListWindowOnFirstList(desk);
+    ASSERT_TRUE(window.lstLists->item(0));
     // The first GO brings in the first step: from its full look on, nothing goes dark.
     ClickCentre(window.btGoF);
     int dark = 0;
@@ -382,6 +378,13 @@ TEST(DeskLedRoom, TheSameShowOnTheSameAreaRunsTheSameEffects) {
     } else {
       EXPECT_EQ(LedEffectRoom::Waiting(), 0) << "every effect fits on a smaller area";
       EXPECT_TRUE(main.MessageLineText().isEmpty()) << main.MessageLineText().toStdString();
+      // The notice of those left out is taken back by the desk's refresh (once a second).
+      EXPECT_TRUE(WaitUntil(
+          [&] {
+            const QStringList notices = main.MessageLineNotices();
+            return std::none_of(notices.begin(), notices.end(), [](const QString &n) { return n.contains("Plasma"); });
+          },
+          std::chrono::seconds(60), "the notice of the effects left out taken back", TWaitBy::RunningEvents));
     }
   }
   // Another set (the area a little larger: fewer fit) is told, in the operator's language.

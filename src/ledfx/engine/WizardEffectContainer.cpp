@@ -242,28 +242,55 @@ bool TWizardEffectContainer::HoldLook(const TSuperFastEffect &effect, const QIma
   // pause), and a render thread writes the kept picture only before a render the cycle hands out:
   // what it handed out stands.
   QImage look;
-  if (FJob->Handed == &effect && pool.Settle(*FJob) == TLedRenderPool::soRendering) {
-    // A render of it is out: the picture kept before it began is its last finished one.
-    if (!FJob->KeptValid || FJob->Kept.size() != view.size())
+  const bool handed = FJob->Handed == &effect;
+  // A render thread still copying the picture before a render is not waited for (on a busy machine
+  // it may be held off the processor): its render waits while the look is read from the effect.
+  bool rendering = false, lent = false;
+  switch (handed ? pool.Settle(*FJob, true) : TLedRenderPool::soIdle) {
+  case TLedRenderPool::soRendering:
+    rendering = true;
+    break;
+  case TLedRenderPool::soLent:
+    if (!effect.HasRendered()) {
+      pool.GiveBack(*FJob);
       return false;
-    look = std::move(FJob->Kept);
-    // The effect lives until that render ends: its room is owed until it is freed.
-    followLetGo();
-  } else {
-    // No render of it out (one taken back lets go of it here, as its render would have).
-    if (FJob->Handed == &effect)
+    }
+    look = QImage(view.size(), QImage::Format_ARGB32);
+    std::memcpy(look.bits(), view.constBits(), size_t(view.bytesPerLine()) * size_t(view.height()));
+    pool.GiveBack(*FJob);
+    rendering = lent = true;
+    break;
+  case TLedRenderPool::soIdle:
+    // No render of it out: one taken back lets go of it here, as its render would have.
+    if (handed)
       FJob->Effect.reset();
-    if (!effect.HasRendered())
-      return false;
+    break;
+  }
+  if (!look.isNull()) {
+    // Read from the effect while its render waited.
+  } else if (handed && FJob->KeptValid && FJob->Kept.size() == view.size()) {
+    // The picture kept before its last render began: a finished one, taken as it is (no copy in
+    // the pause).
+    look = std::move(FJob->Kept);
+  } else if (rendering || !effect.HasRendered()) {
+    return false;
+  } else {
     if (FJob->Kept.size() == view.size() && FJob->Kept.format() == QImage::Format_ARGB32)
       look = std::move(FJob->Kept);
     else
       look = QImage(view.size(), QImage::Format_ARGB32);
     std::memcpy(look.bits(), view.constBits(), size_t(view.bytesPerLine()) * size_t(view.height()));
   }
-  FJob->Kept = QImage();
-  FJob->KeptView = QImage();
-  FJob->KeptValid = false;
+  // The effect lives until its render ends: its room is owed until it is freed.
+  if (rendering)
+    followLetGo();
+  // The picture kept goes with the look it became (a copy running into it is left alone: the job
+  // keeps it until the slot goes).
+  if (!lent) {
+    FJob->Kept = QImage();
+    FJob->KeptView = QImage();
+    FJob->KeptValid = false;
+  }
   // A look held before goes after the pause (held only while the slot showed no effect).
   TLedHandBack::Instance().ReleasePicture(std::move(FHeldLook));
   FHeldLook = std::move(look);
@@ -292,7 +319,7 @@ void TWizardEffectContainer::HoldLook() {
 }
 
 int TWizardEffectContainer::LetLeftOutLooksGo(const std::function<void(const std::function<void()> &)> &runPaused) {
-  if (gHeldLooks.load(std::memory_order_relaxed) == 0)
+  if (gHeldLooks.load(std::memory_order_relaxed) == 0 || LedEffectRoom::LeftOutWaiting() == 0)
     return 0;
   std::vector<TWizardEffectContainer *> going;
   {
