@@ -78,7 +78,7 @@ TDeskOptions WaitingDesk() {
 
 // What the desk shows while the message of a failed open waits: every view of fixtures holds only
 // fixtures of the show in force, and the whole window paints with them.
-struct TSendWhileItWaits {
+struct TWhileItWaits {
   bool seen = false;
   int fixtures = -1;
   bool mapInForce = false;
@@ -91,15 +91,15 @@ bool HasParameterFaders(const TfrmMain &main) {
                      [](const TParameterFader *f) { return f != nullptr; });
 }
 
-TfrmMain *TheSendingDesk() {
+TfrmMain *TheDesk() {
   for (QWidget *w : QApplication::topLevelWidgets())
     if (auto *main = qobject_cast<TfrmMain *>(w))
       return main;
   return nullptr;
 }
 
-void LookWhileItWaits(TSendWhileItWaits &look) {
-  TfrmMain *main = TheSendingDesk();
+void LookWhileItWaits(TWhileItWaits &look) {
+  TfrmMain *main = TheDesk();
   if (!main || look.seen)
     return;
   look.seen = true;
@@ -136,7 +136,7 @@ TEST(DeskOutputGoesOn, AShowThatCannotBeOpenedLeavesTheTemplatePlayingWhileItsMe
     const QString path = elsewhere.filePath(QStringLiteral("unopenable.show"));
     ASSERT_TRUE(WriteTextFile(path, c.show));
     TDeskOptions options = WaitingDesk();
-    TSendWhileItWaits look;
+    TWhileItWaits look;
     options.WhileMessageWaits = [&look](const QString &) { LookWhileItWaits(look); };
     if (c.from == ofStart)
       options.Arguments = QStringList{path};
