@@ -11,16 +11,17 @@
 #include "mainwindow/MainPipelineHooks.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classPlaybackController.h"
-#include "scenes/classSceneListController.h"
 #include "platform/Futex.h"
+#include "scenes/classSceneListController.h"
 #include "ui/language.h"
 
 #include <QTimer>
 
 namespace {
-// How often the screen's thread looks whether the effects let go are freed, and how long at most
-// it waits for them before it offers the room (a render of one effect ends well within it).
-constexpr int LET_GO_LOOK_MS = 5;
+// How often the screen's thread looks whether what it waits for came (effects let go freed, effects
+// made beside it), and how long at most it waits for the effects let go before it offers the room
+// (a render of one effect ends well within it).
+constexpr int LOOK_MS = 5;
 constexpr int64_t LET_GO_WAIT_NS = int64_t(5) * 1000 * 1000 * 1000;
 // How long at most what waits for room waits for the effects other batches make beside this thread.
 constexpr int64_t MADE_WAIT_NS = int64_t(30) * 1000 * 1000 * 1000;
@@ -68,20 +69,26 @@ void TMainLedHandOver::MakeRoomThen(std::function<void()> then) {
   // back is offered then, never beside them. Looked for on this thread's timer (the screen never
   // waits), up to a bound past which what is offered waits for what is owed.
   if (TLedHandBack::Instance().SettleLetGo() > 0) {
-    const int64_t since = MonotonicNowNs();
-    auto *look = new QTimer(&FMain);
-    look->setInterval(LET_GO_LOOK_MS);
-    QObject::connect(look, &QTimer::timeout, &FMain, [this, look, since, then = std::move(then)]() mutable {
-      if (TLedHandBack::Instance().SettleLetGo() > 0 && MonotonicNowNs() - since < LET_GO_WAIT_NS)
-        return;
-      look->stop();
-      look->deleteLater();
-      offerThen(std::move(then));
-    });
-    look->start();
+    whenReady([] { return TLedHandBack::Instance().SettleLetGo() == 0; }, LET_GO_WAIT_NS,
+              [this, then = std::move(then)]() mutable { offerThen(std::move(then)); });
     return;
   }
   offerThen(std::move(then));
+}
+
+void TMainLedHandOver::whenReady(std::function<bool()> ready, int64_t boundNs, std::function<void()> then) {
+  const int64_t since = MonotonicNowNs();
+  auto *look = new QTimer(&FMain);
+  look->setInterval(LOOK_MS);
+  QObject::connect(look, &QTimer::timeout, &FMain,
+                   [look, since, boundNs, ready = std::move(ready), then = std::move(then)]() mutable {
+                     if (!ready() && MonotonicNowNs() - since < boundNs)
+                       return;
+                     look->stop();
+                     look->deleteLater();
+                     then();
+                   });
+  look->start();
 }
 
 void TMainLedHandOver::offerThen(std::function<void()> then) {
@@ -100,17 +107,7 @@ void TMainLedHandOver::offerThen(std::function<void()> then) {
 
 void TMainLedHandOver::afterAllMade(std::function<void()> then) {
   // The batch that calls here counts itself until it has handed over.
-  const int64_t since = MonotonicNowNs();
-  auto *look = new QTimer(&FMain);
-  look->setInterval(LET_GO_LOOK_MS);
-  QObject::connect(look, &QTimer::timeout, &FMain, [look, since, then = std::move(then)] {
-    if (TLedEffectBatch::Outstanding() > 0 && MonotonicNowNs() - since < MADE_WAIT_NS)
-      return;
-    look->stop();
-    look->deleteLater();
-    then();
-  });
-  look->start();
+  whenReady([] { return TLedEffectBatch::Outstanding() == 0; }, MADE_WAIT_NS, std::move(then));
 }
 
 void TMainLedHandOver::HandedOver() {

@@ -11,6 +11,7 @@
 // Screen's thread only.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class TfrmMain;
@@ -51,6 +52,8 @@ private:
   void offerThen(std::function<void()> then);
   // `then` once no batch makes effects beside this thread any more (looked for on a timer).
   void afterAllMade(std::function<void()> then);
+  // `then` on this thread's timer once `ready` holds, or once boundNs have passed.
+  void whenReady(std::function<bool()> ready, int64_t boundNs, std::function<void()> then);
   void paused(const std::function<void()> &change);
 
   TfrmMain &FMain;
