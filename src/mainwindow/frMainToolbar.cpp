@@ -24,6 +24,7 @@
 #include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/classGIFlibrary.h"
 #include "mainwindow/MessageLine.h"
+#include "ui/TextOr.h"
 #include "ui/UIBlinker.h"
 #include "mainwindow/frNewShowModel.h"
 #include "platform/MessageHooks.h"
@@ -240,7 +241,7 @@ void TfrmMain::createToolbarMenus() {
       frmPlayback->setVisible(!frmPlayback->isVisible());
   });
   if (item("mnuCloudRemote")->text().isEmpty())
-    item("mnuCloudRemote")->setText(QStringLiteral("Cloud Remote"));
+    item("mnuCloudRemote")->setText(TextOr(lCloudRemote, "Cloud Remote"));
   // Each free-form panel's item shows or hides it; only the items of active panels are visible.
   for (int i = 0; i < 8; ++i) {
     auto *panelItem = findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1));

@@ -70,10 +70,7 @@ TEST(LearnDesk, SubDimmerFaderLearnsADMXChannelWhichTheSavedShowKeeps) {
   ArtDMX_Packet packet;
   const size_t size = BuildArtDmx(0, data.data(), 512, packet);
   ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
-  for (int i = 0; i < 400 && main.ExternalCommandLog.isEmpty(); ++i) {
-    desk.Tick();
-    desk.ProcessEvents(5);
-  }
+  desk.TickUntil([&] { return !main.ExternalCommandLog.isEmpty(); }, "the input to run the bound command");
   EXPECT_EQ(main.ExternalCommandLog, QStringList{QStringLiteral("UF01:200:0:3")});
 
   ASSERT_TRUE(desk.Save());
