@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -612,4 +613,42 @@ TEST(DeskLedRoom, ARecallByEveryDoorKeepsEveryGroupLitUntilThePlasmasExist) {
     EXPECT_EQ(main.wSelectedState->stateIndex, 0);
   }
   EXPECT_FALSE(AMessageWindowIsOpen());
+}
+
+// A scene of fixed colours fills the LED memory; the scene recalled after it runs a dearer effect
+// (a fire) on the same groups: each group's fire takes the room its fixed colour gave back, and
+// those that still find none are left out and named in the message line. A group left out draws
+// nothing, as the notice says: the fixed colour's last picture it held while the fires were made
+// goes, never a frozen picture of the scene before.
+TEST(DeskLedRoom, ALookHeldForAnEffectLeftOutGoesAsTheNoticeSays) {
+  constexpr int FIXED = 1, FIRE = 4;
+  int side = 1500;
+  while (side > 100 && FittingWizards(side, FIRE) >= FittingWizards(side, FIXED))
+    side -= 10;
+  const int groups = FittingWizards(side, FIXED);
+  ASSERT_GT(groups, FittingWizards(side, FIRE)) << "no area where fewer fires fit than fixed colours";
+  const QString states = "<states>" + Scene(0, "Colours", GroupWizards(0, groups, FIXED)) +
+                         Scene(1, "Fires", GroupWizards(0, groups, FIRE)) + "</states>";
+  TDeskHarness desk(BoundedLedDesk());
+  desk.OpenShowXml(DeskShowXml(Devices(groups) + states, Area(side) + kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  DeskClickScene(main, 0);
+  Settle(desk, 500);
+  ASSERT_EQ(Count(LitGroups(desk, groups)), groups) << "the fixed colours";
+  DeskClickScene(main, 1);
+  Settle(desk, 800);
+  const QStringList leftOut = LedEffectRoom::LeftOutHolders();
+  ASSERT_FALSE(leftOut.isEmpty()) << "fires left out";
+  EXPECT_TRUE(main.MessageLineText().startsWith(QString(lLedEffectsLeftOut).section(u'(', 0, 0)))
+      << main.MessageLineText().toStdString();
+  // The groups whose fire is left out, as the notice names them ("wizard group 3, Color: Fire").
+  const std::vector<bool> lit = LitGroups(desk, groups);
+  const QRegularExpression named(QStringLiteral("wizard group (\\d+)"));
+  for (const QString &holder : leftOut) {
+    const QRegularExpressionMatch group = named.match(holder);
+    ASSERT_TRUE(group.hasMatch()) << holder.toStdString();
+    const int g = group.captured(1).toInt() - 1;
+    ASSERT_TRUE(g >= 0 && g < groups) << holder.toStdString();
+    EXPECT_FALSE(lit[size_t(g)]) << holder.toStdString() << " shows a picture while its effect is left out";
+  }
 }
