@@ -337,6 +337,20 @@ TEST(DeskLedRoom, AListStartAGoBackAPickAndAPlaybackRaiseMakeNoEffectOnTheScreen
   window.hide();
 }
 
+namespace {
+// Whether the notice of the effects left out (in Portuguese) comes into the message line: the
+// desk's refresh tells it once the area's effects are made beside the screen's thread, which on a
+// busy machine takes longer than the operator's glance.
+bool LedRoomNoticeTold(TDeskHarness &desk) {
+  return WaitUntil(
+      [&] {
+        desk.Tick();
+        return desk.Main().MessageLineText().startsWith(QLatin1String("Efeitos de LED"));
+      },
+      std::chrono::seconds(60), "the effects left out told in the message line", TWaitBy::RunningEvents);
+}
+}  // namespace
+
 // The same show on the same area runs the same effects, whatever the area was before: twenty
 // plasmas on 1500 x 1500, where a few fit, changed to other areas and back, in Portuguese; each
 // return to 1500 x 1500 names the effects left out again.
@@ -367,16 +381,15 @@ TEST(DeskLedRoom, TheSameShowOnTheSameAreaRunsTheSameEffects) {
     SCOPED_TRACE(side);
     main.ShowMessageLine(QString());
     changeArea(side);
-    const std::vector<bool> lit = LitGroups(desk, GROUPS);
     if (side == 1500) {
-      EXPECT_EQ(lit, fresh);
       // The same set as the one told at the open, told again: the notice was taken back on the
       // smaller area, where every effect fit, and the operator has no other word of them.
-      EXPECT_TRUE(main.MessageLineText().startsWith(QLatin1String("Efeitos de LED")))
-          << main.MessageLineText().toStdString();
+      EXPECT_TRUE(LedRoomNoticeTold(desk));
+      EXPECT_EQ(LitGroups(desk, GROUPS), fresh);
       EXPECT_TRUE(main.MessageLineText().contains(QStringLiteral("grupo de wizard %1, Cor: Plasma").arg(GROUPS)))
           << main.MessageLineText().toStdString();
     } else {
+      Settle(desk, 100);
       EXPECT_EQ(LedEffectRoom::Waiting(), 0) << "every effect fits on a smaller area";
       EXPECT_TRUE(main.MessageLineText().isEmpty()) << main.MessageLineText().toStdString();
       // The notice of those left out is taken back by the desk's refresh (once a second).
@@ -390,7 +403,7 @@ TEST(DeskLedRoom, TheSameShowOnTheSameAreaRunsTheSameEffects) {
   }
   // Another set (the area a little larger: fewer fit) is told, in the operator's language.
   changeArea(1550);
-  EXPECT_TRUE(main.MessageLineText().startsWith(QLatin1String("Efeitos de LED"))) << main.MessageLineText().toStdString();
+  EXPECT_TRUE(LedRoomNoticeTold(desk));
   EXPECT_TRUE(main.MessageLineText().contains(QStringLiteral("grupo de wizard %1, Cor: Plasma").arg(GROUPS)))
       << main.MessageLineText().toStdString();
   wpLanguage = QStringLiteral("en");
