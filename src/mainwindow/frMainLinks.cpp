@@ -117,7 +117,13 @@ void TfrmMain::TellLedEffectsLeftOut() {
   // A set told already (a scene recalled again, a list's step coming back) is not told again,
   // whatever the language meanwhile.
   const QStringList keys = LedEffectRoom::LeftOutKeys();
-  if (keys.isEmpty() || keys == FLedLeftOutTold)
+  if (keys.isEmpty()) {
+    // Every effect fits (an area changed, a scene recalled): a set left out again, however soon
+    // after, is told again (the notice itself goes at the next refresh).
+    FLedLeftOutTold.clear();
+    return;
+  }
+  if (keys == FLedLeftOutTold)
     return;
   FLedLeftOutTold = keys;
   const QStringList holders = LedEffectRoom::LeftOutHolders();
