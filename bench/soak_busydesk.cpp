@@ -17,11 +17,13 @@
 //       round after round by TDeskOperator until MINUTES have passed (the Art-Net it sends is only
 //       counted). Prints the rounds and what did not go as asked; exit code 1 when something did
 //       not, 2 when the desk did not come up.
-//   soak_busydesk drive PID MINUTES CSV
+//   soak_busydesk drive PID MINUTES CSV [--deck-recalls]
 //       Waits for the desk's web remote, brings the show up as the operator would (scene A of the
 //       main page, the 23 playbacks at their levels, the 16 cues, the list "Night" started), then,
 //       until MINUTES have passed, sends a web request a second, an OS2L beat every 0.5 s and a GO
-//       on the list every 10 s (an OS2L button), and writes a line of the desk's memory
+//       on the list every 10 s (an OS2L button), with --deck-recalls a web recall every 15 s of
+//       scene B and scene A of the main page in turn (the LED night's scenes of other LED decks,
+//       BusyLedNight), and writes a line of the desk's memory
 //       (/proc/PID/status) into CSV every 10 s. At the end it prints the curve every 10 minutes
 //       and the rise after the first 5 minutes. Exit code 0 when that rise stays under 2 MB, 1
 //       when it does not, 2 when the desk went away or a remote stopped answering.
@@ -54,6 +56,7 @@ constexpr quint16 kOS2LPort = 33222;
 constexpr int kBeatMs = 500;
 constexpr int kWebMs = 1000;
 constexpr int kGoMs = 10000;
+constexpr int kRecallMs = 15000;
 constexpr int kSampleMs = 10000;
 // The desk has this long to come up (the show is large) before the driver gives up.
 constexpr int kStartMs = 180000;
@@ -116,7 +119,8 @@ bool readSample(qint64 pid, TSample &s) {
 // The remotes of a show day and the memory samples.
 class TDriver {
 public:
-  TDriver(qint64 pid, int minutes, const QString &csv) : FPid(pid), FMinutes(minutes), FCsv(csv) {}
+  TDriver(qint64 pid, int minutes, const QString &csv, bool deckRecalls)
+      : FPid(pid), FMinutes(minutes), FCsv(csv), FDeckRecalls(deckRecalls) {}
 
   int Run() {
     if (!FCsv.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -192,7 +196,7 @@ private:
   void startDay() {
     FDayStart = FClock.elapsed();
     sample();
-    auto every = [this](int ms, std::function<void()> f) {
+    auto every = [](int ms, std::function<void()> f) {
       auto *t = new QTimer(QCoreApplication::instance());
       t->setInterval(ms);
       QObject::connect(t, &QTimer::timeout, f);
@@ -201,6 +205,12 @@ private:
     every(kBeatMs, [this] { beat(); });
     every(kWebMs, [this] { webRead(); });
     every(kGoMs, [this] { FGos += os2lButton(QStringLiteral("SL:GOF")) ? 1 : 0; });
+    if (FDeckRecalls)
+      every(kRecallMs, [this] {
+        // Scene B's decks, then scene A's again: each recall changes the LED panel's decks.
+        get(QStringLiteral("/services/edmx_change_scene/0/%1").arg(FRecalls++ % 2 == 0 ? 1 : 0),
+            [this](bool ok, const QByteArray &) { (ok ? FWebOk : FWebFailed) += 1; });
+      });
     every(kSampleMs, [this] { sample(); });
   }
 
@@ -373,7 +383,8 @@ private:
   QTcpSocket FOS2L;
   bool FWebBusy = false;
   size_t FWebTurn = 0;
-  long FWebOk = 0, FWebFailed = 0, FBeats = 0, FGos = 0;
+  long FWebOk = 0, FWebFailed = 0, FBeats = 0, FGos = 0, FRecalls = 0;
+  bool FDeckRecalls = false;
   std::vector<TSample> FSamples;
 };
 
@@ -414,7 +425,8 @@ int operate(int minutes) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: soak_busydesk write DIR [--led-night]\n       soak_busydesk drive PID MINUTES CSV\n"
+  std::fprintf(stderr, "usage: soak_busydesk write DIR [--led-night]\n"
+                       "       soak_busydesk drive PID MINUTES CSV [--deck-recalls]\n"
                        "       soak_busydesk operate MINUTES\n");
   return 2;
 }
@@ -446,14 +458,15 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     return operate(minutes);
   }
-  if (args.size() == 4 && args[0] == QLatin1String("drive")) {
+  if ((args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("--deck-recalls"))) &&
+      args[0] == QLatin1String("drive")) {
     QCoreApplication app(argc, argv);
     bool pidOk = false, minutesOk = false;
     const qint64 pid = args[1].toLongLong(&pidOk);
     const int minutes = args[2].toInt(&minutesOk);
     if (!pidOk || !minutesOk || minutes < 1)
       return usage();
-    TDriver driver(pid, minutes, args[3]);
+    TDriver driver(pid, minutes, args[3], args.size() == 5);
     return driver.Run();
   }
   return usage();

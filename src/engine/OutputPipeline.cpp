@@ -121,9 +121,6 @@ void TOutputPipeline::ProcessDMX() {
     resetExt(nullptr);
     return;
   }
-  // A scene's LED-generator change queued by the scene list.
-  FHooks->ApplyPendingLEDGeneratorChange();
-
   // Master strobe: dark cycles, then lit ones.
   const int32_t strobe = Controls.masterStrobe.load(std::memory_order_relaxed);
   bool dark = false;

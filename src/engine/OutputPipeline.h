@@ -84,8 +84,6 @@ public:
   virtual bool IsImportingGIF() const { return false; }
   // Points the LED scripts' channel view at the final output.
   virtual void PointLEDScriptChannels(TDMXArrayExt &) {}
-  // Applies a scene's LED-generator configuration queued by the scene list.
-  virtual void ApplyPendingLEDGeneratorChange() {}
   // Start and end of the live parts (live colours, live-selection check).
   virtual void BeginLive() {}
   virtual void EndLive() {}

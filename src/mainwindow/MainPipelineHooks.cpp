@@ -1,6 +1,5 @@
 #include "mainwindow/MainPipelineHooks.h"
 
-#include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedEditPattern.h"
 #include "ui/language.h"
 
@@ -251,24 +250,6 @@ void TMainEditDMXParts::ExecuteWizardConstructor(TProcessOutput &editDMX, bool a
     bool on = false, off = false;
     c->Execute(editDMX, 0, audio, on, off, false, blackout);
   }
-}
-
-void TMainPipelineHooks::ApplyPendingLEDGeneratorChange() {
-  int32_t page = -1;
-  int32_t index = -1;
-  int32_t fadeIn = -1;
-  // The LED configuration changes only while no render of the generator is out (it waits a
-  // cycle or two when the render runs late), and no area change is making the panel's canvases
-  // anew (a show's open changes the area and recalls its scene at once): applied between the
-  // change's two pauses, it would leave the decks it changes dark until their effects are made
-  // again at the new size; it waits for the new size instead.
-  if (TLedRenderPool::Instance().Busy(FGeneratorJob) || TLedCanvasResize::UnderWay())
-    return;
-  if (!FMain.PendingSceneLedChange || !FMain.PendingSceneLedChange->Take(page, index, fadeIn))
-    return;
-  const TState *scene = FMain.wStates ? FMain.wStates->Locate(page, index) : nullptr;
-  if (scene && FMain.SceneLedApply)
-    FMain.SceneLedApply->ApplySceneLed(*scene, fadeIn, FadeInToLed.load(std::memory_order_relaxed) && fadeIn >= -1);
 }
 
 void TMainEditDMXParts::RequestNextScene() { FMain.NextSceneRequested.store(true); }

@@ -91,10 +91,8 @@ public:
   void HighlightTestLEDFrame(TProcessOutputExt &test) override;
 
   // ---- Scene LED change
-  // The scene LED change waiting from the scene-list player (or the edit path): the scene is
-  // looked up and handed to the LED side (SceneLedApply of the main window).
-  void ApplyPendingLEDGeneratorChange() override;
-  // The scene-list options' "apply fade in time to the LED crossfade" (off until those options
+  // The tick applies no scene LED change: the screen's thread takes it (MainLedDecks.h), which
+  // makes the decks' effects beside itself. The scene-list options' "apply fade in time to the LED crossfade" (off until those options
   // exist).
   std::atomic<bool> FadeInToLed{false};
 

@@ -191,7 +191,7 @@ bool StartSceneListInWindow(TfrmMain &m, const QString &name, int32_t step) {
     return false;
   // The window stops what plays first and ignores the start while a scene is edited there.
   TfrmSceneList &window = *m.frmSceneList;
-  if (!window.StartSceneList(name, step))
+  if (!window.StartSceneList(name, step, true))
     return false;
   window.SelectListByName(name.toUpper());
   window.lstListsClick();

@@ -628,8 +628,8 @@ void TfrmMain::FormCreate() {
   createFreeForms();
 
   // The scene-list window with its player, then the fixtures as the engine sees them. The
-  // player's LED change is raised inside a tick: it only stores the change, which the next tick
-  // applies.
+  // player's LED change is raised inside a tick: it only stores the change, which this thread
+  // takes (FLedDecks).
   {
     TSceneListControllerSettings settings;
     fillPlaybackRefs(settings.Playback);
@@ -640,6 +640,8 @@ void TfrmMain::FormCreate() {
     PendingSceneLedChange = std::make_unique<TPendingSceneLedChange>();
     SceneLedApply = std::make_unique<TSceneLEDApply>();
     SceneLedApply->SetHandOver(SuperLEDPanelModel.get());
+    // The scenes' LED changes are taken on this thread; the decks' effects are made beside it.
+    FLedDecks = std::make_unique<TMainLedDecks>(*this);
     player->SetOnChangeLEDGenerator([this](TState *scene, int32_t &fadeIn) {
       if (scene)
         PendingSceneLedChange->Set(scene->pageIndex, scene->stateIndex, fadeIn);

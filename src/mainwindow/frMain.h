@@ -31,6 +31,7 @@
 // The main window's log category, defined in frMain.cpp and shared by its frMain*.cpp files.
 Q_DECLARE_LOGGING_CATEGORY(lcMain)
 
+#include "mainwindow/MainLedDecks.h"
 #include "mainwindow/MainLedHandOver.h"
 #include "mainwindow/MainWindowDeclarations.h"
 #include "mainwindow/MainWindowOptions.h"
@@ -218,9 +219,9 @@ public:
   // The show's scene lists (owner of the "scenesLists" section).
   std::unique_ptr<TSceneLists> SceneLists;
   // The scene-list player, the output cycle's scene-list source, owned by the scene-list window
-  // (null once the window is freed). Its LED changes wait in PendingSceneLedChange for the next
-  // cycle, which hands them to SceneLedApply, which applies the scene's LED text through the LED
-  // engine's scene hand-over.
+  // (null once the window is freed). Its LED changes wait in PendingSceneLedChange for this
+  // thread (FLedDecks), which hands them to SceneLedApply, which applies the scene's LED text
+  // through the LED panel's scene hand-over.
   TSceneListController *SceneListPlayer = nullptr;
   // The scene-list window: the show's lists, the steps of the selected one and the two decks;
   // owner of the player and of the scene-list options (the "scenesListConfig" section).
@@ -546,6 +547,9 @@ public:
   // is told to the operator then (TellLedEffectsLeftOut) unless quiet. A batch opened inside
   // another joins it.
   std::unique_ptr<TLedEffectBatch> OpenLedEffectBatch(bool quiet = false);
+  // Runs work (the making of LED effects) on the maker beside this thread, then `then` on this
+  // thread once it is done; the memory the effects it replaced held goes back to the system then.
+  void RunLedBeside(std::function<void()> work, std::function<void()> then);
   // Tells the operator, in the message line and the log, which holders' LED effects are left out
   // for lack of memory, when that set differs from the one last told (after a show's open, a
   // recall or a change of the LED area; never at a list's GO).
@@ -770,6 +774,9 @@ public:
   std::unique_ptr<TSerialWorker> FLedMaker;
   // Their hand-over to the player and the pool, and the pauses that hold LED renders back.
   std::unique_ptr<TMainLedHandOver> FLedHandOver;
+  // The LED panel's deck changes: a scene's LED configuration taken from PendingSceneLedChange,
+  // the decks' effects made beside this thread and swapped in with the panel's render held back.
+  std::unique_ptr<TMainLedDecks> FLedDecks;
   QWidget *pnlStatusRow = nullptr;
   QAbstractButton *pnlCPU = nullptr;
   QAbstractButton *pnlInterfaceStatus = nullptr;
@@ -847,6 +854,7 @@ protected:
 private:
   friend class TMainShowFileHooks;
   friend class TMainLedHandOver;
+  friend class TMainLedDecks;
   void note(const QString &text) { LifecycleLog.append(text); }
   void createInterfaces();
   void openStartShow();

@@ -73,33 +73,9 @@ std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch(bool quiet) {
     tell = [this] { TellLedEffectsLeftOut(); };
   // The effects are made beside this thread, so a recall (a button, the web remote) answers at
   // once on any area; the hand-over comes back here.
-  // How often the screen's thread looks whether a batch made beside it is done.
-  constexpr int BATCH_POLL_MS = 5;
   TLedEffectBatch::TBeside beside;
   if (FLedMaker)
-    beside = [this](std::function<void()> work, std::function<void()> then) {
-      // The maker only raises a flag when it is done; this thread looks for it and hands over.
-      // Everything this thread runs afterwards was made on it, and the flag's release/acquire
-      // orders the maker's effects before their hand-over (a queued call would carry a closure
-      // the maker made through the event queue, an order the thread checker cannot see).
-      auto done = std::make_shared<std::atomic<bool>>(false);
-      FLedMaker->Start([work = std::move(work), done] {
-        work();
-        done->store(true, std::memory_order_release);
-      });
-      auto *poll = new QTimer(this);
-      poll->setInterval(BATCH_POLL_MS);
-      connect(poll, &QTimer::timeout, this, [poll, done, then = std::move(then)] {
-        if (!done->load(std::memory_order_acquire))
-          return;
-        poll->stop();
-        poll->deleteLater();
-        then();
-        // The effects they replaced are gone now.
-        ReturnFreedMemory();
-      });
-      poll->start();
-    };
+    beside = [this](std::function<void()> work, std::function<void()> then) { RunLedBeside(std::move(work), std::move(then)); };
   auto batch = std::make_unique<TLedEffectBatch>(std::move(paused), std::move(tell), std::move(beside));
   // What was handed over may let a held GO go on, or a GO that waits for room get it (once per
   // outermost batch: one opened inside another hands over with it).
@@ -111,11 +87,43 @@ std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch(bool quiet) {
   return batch;
 }
 
+void TfrmMain::RunLedBeside(std::function<void()> work, std::function<void()> then) {
+  // How often the screen's thread looks whether the work made beside it is done.
+  constexpr int BESIDE_POLL_MS = 5;
+  // The maker only raises a flag when it is done; this thread looks for it and calls then.
+  // Everything this thread runs afterwards was made on it, and the flag's release/acquire orders
+  // the maker's effects before their hand-over (a queued call would carry a closure the maker made
+  // through the event queue, an order the thread checker cannot see).
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  FLedMaker->Start([work = std::move(work), done] {
+    work();
+    done->store(true, std::memory_order_release);
+  });
+  auto *poll = new QTimer(this);
+  poll->setInterval(BESIDE_POLL_MS);
+  connect(poll, &QTimer::timeout, this, [poll, done, then = std::move(then)] {
+    if (!done->load(std::memory_order_acquire))
+      return;
+    poll->stop();
+    poll->deleteLater();
+    then();
+    // What the new effects replaced is gone now.
+    ReturnFreedMemory();
+  });
+  poll->start();
+}
+
 void TfrmMain::TellLedEffectsLeftOut() {
   // A set told already (a scene recalled again, a list's step coming back) is not told again,
   // whatever the language meanwhile.
   const QStringList keys = LedEffectRoom::LeftOutKeys();
-  if (keys.isEmpty() || keys == FLedLeftOutTold)
+  if (keys.isEmpty()) {
+    // Every effect fits (an area changed, a scene recalled): a set left out again, however soon
+    // after, is told again (the notice itself goes at the next refresh).
+    FLedLeftOutTold.clear();
+    return;
+  }
+  if (keys == FLedLeftOutTold)
     return;
   FLedLeftOutTold = keys;
   const QStringList holders = LedEffectRoom::LeftOutHolders();

@@ -407,6 +407,7 @@ void TfrmMain::freeObjects() {
     TextsLinks.UpdateWindowsCaptions = nullptr;
     SceneListPlayer = nullptr;
     frmSceneList.reset();
+    FLedDecks.reset();
     SceneLedApply.reset();
     PendingSceneLedChange.reset();
     // The window took the player with it.

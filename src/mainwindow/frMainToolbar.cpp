@@ -576,9 +576,12 @@ QStringList TfrmMain::MessageLineNotices() const { return pnlMessageLine ? pnlMe
 void TfrmMain::refreshLedNotices() {
   if (!pnlMessageLine)
     return;
-  // The effects left out: the notice holds while one is.
-  if (LedEffectRoom::LeftOutKeys().isEmpty())
+  // The effects left out: the notice holds while one is. Once it is taken back the operator has no
+  // word of them any more: the same set left out again (the area changed back) is told again.
+  if (LedEffectRoom::LeftOutKeys().isEmpty()) {
     WithdrawNotice(QLatin1String(NOTICE_LED_LEFT_OUT));
+    FLedLeftOutTold.clear();
+  }
   // Each notice of these kinds holds while its key is listed; it is told once.
   QStringList keys;
   const auto tell = [&](const QString &key, const std::function<QString()> &text) {

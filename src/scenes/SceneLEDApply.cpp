@@ -3,6 +3,8 @@
 #include "model/DMXPublic.h"
 #include "scenes/classState.h"
 
+#include <algorithm>
+
 void TSceneLEDApply::ApplySceneLed(const TState &scene, int32_t fadeIn, bool applyFadeIn) {
   LastPage = scene.pageIndex;
   LastIndex = scene.stateIndex;
@@ -11,7 +13,6 @@ void TSceneLEDApply::ApplySceneLed(const TState &scene, int32_t fadeIn, bool app
   ILEDSceneHandOver *handOver = FHandOver.load();
   if (!handOver)
     return;
-  ApplySceneLEDConfig(*handOver, scene.SuperfastLEDMode, scene.SuperFastLedConfig);
-  if (applyFadeIn)
-    handOver->SetCrossfadeDuration(fadeIn * CLOCK_TIME.load(std::memory_order_relaxed));
+  handOver->ApplyScene(scene.SuperfastLEDMode, scene.SuperFastLedConfig,
+                       applyFadeIn ? std::max(fadeIn * CLOCK_TIME.load(std::memory_order_relaxed), 0) : -1);
 }

@@ -33,12 +33,18 @@ private:
   TSceneListController &FPlayer;
 };
 
-// A scene's page and index and a fade-in (cycles) waiting for the next output cycle to apply
-// the scene's LED configuration. Set from any thread (scene recall, the scene-list player inside
-// a tick), taken by the output cycle before its sources run. All three travel in one atomic
-// word, so a cycle never takes the scene of one change with the fade-in of another.
+// A scene's page and index and a fade-in (cycles) waiting for the user-interface thread to apply
+// the scene's LED configuration (its effects are made beside that thread). Set from any thread
+// (scene recall, the scene-list player inside a tick), taken by the main window's timer. All three
+// travel in one atomic word, so the taker never gets the scene of one change with the fade-in of
+// another; a newer change replaces one not yet taken. A change waiting counts among the LED
+// changes outstanding (TLedEffectBatch::Outstanding).
 class TPendingSceneLedChange {
 public:
+  TPendingSceneLedChange() = default;
+  ~TPendingSceneLedChange();
+  TPendingSceneLedChange(const TPendingSceneLedChange &) = delete;
+  TPendingSceneLedChange &operator=(const TPendingSceneLedChange &) = delete;
   // A page or index outside 0..32767 is no change.
   void Set(int32_t page, int32_t index, int32_t fadeIn);
   // True, with the change, when one was pending; it is then no longer pending.

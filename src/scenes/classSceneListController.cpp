@@ -98,6 +98,11 @@ bool TSceneListController::incomingLedReady() const {
   return !deck || deck->LedReady();
 }
 
+bool TSceneListController::GoWaitsForLed() const {
+  const TListMode mode = FListMode;
+  return (mode == lmGoForward || mode == lmGoBack) && !incomingLedReady();
+}
+
 void TSceneListController::RefreshLedReadiness() {
   if (!OpenLedBatch)
     return;
@@ -113,34 +118,49 @@ void TSceneListController::RefreshLedReadiness() {
     FOnLedRoomWait(false);
 }
 
+bool TSceneListController::incomingWaitsForRoom() {
+  const TListMode mode = FListMode;
+  if (mode != lmGoForward && mode != lmGoBack)
+    return false;
+  TPlaybackList *incoming = incomingDeck();
+  if (!incoming || incoming->LedReady())
+    return false;
+  incoming->CountLedEffects();
+  return !incoming->LedReady() && incoming->LedMaking() == 0 && incoming->LedWaiting() > 0;
+}
+
 void TSceneListController::MakeRoomForIncoming() {
   if (!MakeLedRoomThen || !RunPaused || FLedRoomRound)
     return;
   // Only this thread changes the decks: they are read here as they stand.
-  const TListMode mode = FListMode;
-  if (mode != lmGoForward && mode != lmGoBack)
+  if (!incomingWaitsForRoom())
     return;
-  TPlaybackList *incoming = incomingDeck();
-  TPlaybackList *live = incoming == FPlaybackA.get() ? FPlaybackB.get() : FPlaybackA.get();
-  if (!incoming || incoming->LedReady())
-    return;
-  incoming->CountLedEffects();
-  if (incoming->LedReady() || incoming->LedMaking() > 0 || incoming->LedWaiting() == 0)
-    return;
-  // The step coming in waits for room the step playing holds: the playing step keeps its look
-  // as its last pictures and gives its room; the GO goes on once the effects that fit exist.
+  // First the room there is (effects let go before, once they are freed), holding nothing.
   FLedRoomRound = true;
-  if (FOnLedRoomWait)
-    FOnLedRoomWait(true);
-  if (live)
-    paused([&] { live->HoldLedLooks(); });
   MakeLedRoomThen([this] {
     FLedRoomRound = false;
-    // Whatever deck comes in now: it plays what fits.
-    const TListMode now = FListMode;
-    if (TPlaybackList *deck = incomingDeck(); deck && (now == lmGoForward || now == lmGoBack))
-      deck->SetLedRoomMade();
-    RefreshLedReadiness();
+    if (!incomingWaitsForRoom()) {
+      RefreshLedReadiness();
+      return;
+    }
+    // The step coming in still waits for room the step playing holds: the playing step keeps
+    // its look as its last pictures and gives its room; the GO goes on once the effects that fit
+    // exist.
+    FLedRoomRound = true;
+    if (FOnLedRoomWait)
+      FOnLedRoomWait(true);
+    TPlaybackList *incoming = incomingDeck();
+    TPlaybackList *live = incoming == FPlaybackA.get() ? FPlaybackB.get() : FPlaybackA.get();
+    if (live)
+      paused([&] { live->HoldLedLooks(); });
+    MakeLedRoomThen([this, incoming] {
+      FLedRoomRound = false;
+      // The deck that came in plays what fits (one that took its place meanwhile asks again).
+      const TListMode now = FListMode;
+      if (incoming == incomingDeck() && (now == lmGoForward || now == lmGoBack))
+        incoming->SetLedRoomMade();
+      RefreshLedReadiness();
+    });
   });
 }
 
@@ -456,6 +476,7 @@ void TSceneListController::StartSceneList(const TSceneLists &lists, const QStrin
   if (!list || list->Count() == 0)
     return;
   const TSceneListItemPtr step = list->Get(std::clamp(index, 0, list->Count() - 1));
+  FStarts.fetch_add(1, std::memory_order_relaxed);
   if (RunPaused)
     prepareLoadNow(list, step, snapshot());
   reserveDecks();
@@ -468,6 +489,65 @@ void TSceneListController::StartSceneList(const TSceneLists &lists, const QStrin
       FCountToGoForwardTime = last->FStopTime;
       SetListMode(lmCountToGoForward);
     }
+  });
+}
+
+bool TSceneListController::Playing() const {
+  return (FDeckASceneListItem && FDeckARunning && FDeckADimmer > 0) ||
+         (FDeckBSceneListItem && FDeckBRunning && FDeckBDimmer > 0);
+}
+
+void TSceneListController::swapDecks() {
+  std::swap(FPlaybackA, FPlaybackB);
+  std::swap(FDeckASceneListItem, FDeckBSceneListItem);
+  std::swap(FDeckASceneList, FDeckBSceneList);
+  const bool runningA = FDeckARunning;
+  FDeckARunning = FDeckBRunning.load();
+  FDeckBRunning = runningA;
+  const int32_t dimmerA = FDeckADimmer;
+  FDeckADimmer = FDeckBDimmer.load();
+  FDeckBDimmer = dimmerA;
+  std::swap(FDeckASteps, FDeckBSteps);
+  FLastLoadedA = !FLastLoadedA;
+}
+
+void TSceneListController::RestartSceneList(const TSceneLists &lists, const QString &name, int32_t index) {
+  const TSceneListPtr list = lists.GetByName(name);
+  if (!RunPaused || !list || list->Count() == 0 || !Playing()) {
+    StopAll();
+    StartSceneList(lists, name, index);
+    return;
+  }
+  const auto ledEffects = openLedBatch();
+  const auto spares = qScopeGuard([this] { recycle(); });
+  const TSceneListItemPtr step = list->Get(std::clamp(index, 0, list->Count() - 1));
+  FStarts.fetch_add(1, std::memory_order_relaxed);
+  // The started step is made beside the one playing, or waits for the room it holds (the GO that
+  // follows makes it).
+  prepare(step.get());
+  reserveDecks();
+  paused([&] {
+    // The deck that plays most (the one a GO holds at, or the one fading out) stays on the wire.
+    const bool liveA = FDeckADimmer > FDeckBDimmer || (FDeckADimmer == FDeckBDimmer && FFadeAtoB);
+    if (!liveA)
+      swapDecks();
+    FStepQueued.store(false);
+    FFadeAtoB = true;
+    FReverseCrossfader = false;
+    SetListMode(lmNoChange);
+    // Deck A goes on with the look it plays, as the empty step that leaves at the GO.
+    FDeckASceneListItem = FEmptySceneListItem;
+    FDeckASceneList = list;
+    FDeckARunning = true;
+    load(false, list, step);
+    FFadeType = step->FFadeType;
+    FDeckBDimmer = 0;
+    if (step->FStopTime > 0) {
+      FCountToGoForwardCount = 0;
+      FCountToGoForwardTime = step->FStopTime;
+      SetListMode(lmCountToGoForward);
+    }
+    raiseChangeScenes();
   });
 }
 
@@ -496,6 +576,17 @@ void TSceneListController::LoadQueuedStep() {
     return;
   // Only this thread clears the flag, and no tick queues another loading while it is set: what
   // the tick queued holds still until the pause below.
+  if (RunPaused)
+    if (TPlaybackList *left = FQueuedOnDeckA ? FPlaybackA.get() : FPlaybackB.get()) {
+      // The deck the transition left (silent now) lets its step's wizards and their LED effects go
+      // first, freed after the pause: the step made for it takes their room, never a third set
+      // beside the two.
+      TPlaybackList::TIdle idle = left->PrepareIdle();
+      paused([&] {
+        left->Clear();
+        left->SwapIdle(idle);
+      });
+    }
   prepareNext(FQueuedList, FQueuedStep.get(), FQueuedForward);
   reserveDecks();
   // Released after the pause: the last holder of a list removed meanwhile frees it.

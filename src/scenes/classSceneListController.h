@@ -26,9 +26,14 @@
 // The LED effects of a step (the matrix effects of its scenes' wizards) are made beside the
 // screen's thread by a batch each command opens (OpenLedBatch), never on it; a GO, GO back or
 // time-code load waits until the effects of the step it brings in exist (the transition holds at
-// its start, the outgoing look on the wire), then runs as its fade says. Where the step's effects
-// do not fit beside those playing, the outgoing step keeps its look as its last pictures and gives
-// its room to them (MakeRoomForIncoming); a step that does not fit even then plays what fits.
+// its start, the outgoing look on the wire; GoWaitsForLed tells the window and the message line),
+// then runs as its fade says. The deck a transition left lets its effects go before the step after
+// is made on it, so that no third set is made beside the two. Where the step's effects do not fit
+// beside those playing, the room given back is offered first (once the effects let go are freed);
+// then the outgoing step keeps its look as its last pictures and gives its room, its slots still
+// waiting stepping back behind the incoming step's (MakeRoomForIncoming): the step comes in with
+// what a fresh recall of it lights. A list started again while it plays (RestartSceneList) keeps
+// the playing look on the wire the same way until the GO that follows brings its step in.
 
 #include "model/classProcessOutput.h"
 #include "scenes/SceneParts.h"
@@ -78,12 +83,16 @@ public:
   void SetOnLedRoomWait(std::function<void(bool)> f) { FOnLedRoomWait = std::move(f); }
   // Screen's thread: the decks' LED effects counted again (after effects were handed over).
   void RefreshLedReadiness();
-  // Screen's thread: a GO held for its step's LED effects that wait for room gets the room of the
-  // outgoing step, which keeps its look (a short pause). Called after the commands, and by the
-  // window's timer for the GOs the cycle starts itself.
+  // Screen's thread: a GO held for its step's LED effects that wait for room gets the room given
+  // back, and where that is not enough the room of the outgoing step, which keeps its look (a short
+  // pause). Called after the commands, and by the window's timer for the GOs the cycle starts
+  // itself.
   void MakeRoomForIncoming();
   // Cycles a transition held at its start for the incoming step's LED effects.
   uint64_t CyclesHeldForLedEffects() const { return FHeldForLed.load(std::memory_order_relaxed); }
+  // Whether a GO (or GO back) holds at its start now for the LED effects of the step it brings in
+  // (any thread: what the window's status and the message line show).
+  bool GoWaitsForLed() const;
 
   // ---- Loading
   std::unique_ptr<TPlaybackList> CreatePlayback() const;
@@ -98,6 +107,17 @@ public:
   bool LoadNowAndGoForward(const TSceneListPtr &list, const TSceneListItemPtr &step);
   void TestLoad(const TSceneListPtr &list, TSceneListItemPtr step);
   void StartSceneList(const TSceneLists &lists, const QString &name, int32_t index);
+  // A start that a GO follows at once (OS2L, the scheduler), while the list plays: the look on the
+  // wire stays until the started step's LED effects exist. The deck that plays goes on playing in
+  // the place of the silent empty step a start puts on deck A (so it leaves as that one leaves),
+  // the started step goes on deck B as a start puts it there, and the GO that follows brings it
+  // in as it brings in a started list's first step, once its effects exist. Where nothing plays,
+  // as StopAll and StartSceneList.
+  void RestartSceneList(const TSceneLists &lists, const QString &name, int32_t index);
+  // A deck with a step plays at a level above 0.
+  bool Playing() const;
+  // Lists started since the player was made (StartSceneList, RestartSceneList).
+  uint64_t Starts() const { return FStarts.load(std::memory_order_relaxed); }
   void StopAll();
 
   // ---- Commands
@@ -189,6 +209,8 @@ private:
   bool prepareStep(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step, bool forward);
   bool loadNow(const TSceneListPtr &list, const TSceneListItemPtr &step);
   void stopAll();
+  // Inside the pause: deck A and deck B change places, with all that goes with each.
+  void swapDecks();
   void goForward(bool markForTC, int32_t frameTC);
   void goBack();
   void setDeckLengths(bool forward);
@@ -201,6 +223,8 @@ private:
   // The deck a running GO brings in, and whether its LED effects exist (the cycle's reading).
   TPlaybackList *incomingDeck() const;
   bool incomingLedReady() const;
+  // Screen's thread: a GO holds for LED effects of its step that wait for room (counted anew).
+  bool incomingWaitsForRoom();
   void countLedEffects(TPlaybackList *deck);
 
   TSceneListControllerSettings FSettings;
@@ -254,4 +278,5 @@ private:
   // A round of room for a held GO is running (screen's thread).
   bool FLedRoomRound = false;
   std::atomic<uint64_t> FHeldForLed{0};
+  std::atomic<uint64_t> FStarts{0};
 };

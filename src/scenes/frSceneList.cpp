@@ -389,7 +389,9 @@ void TfrmSceneList::createControls() {
   faderCross->SetFrequency(10);
   faderCross->setEnabled(false);
   faderCross->SetOnChange([this](TsTrackBar *) {
-    FSceneListController->Fade(faderCross->Position());
+    // Put back by a restart, the crossfader leaves the decks as the player set them.
+    if (!FRestarting)
+      FSceneListController->Fade(faderCross->Position());
     if (FDimmersUIController)
       FDimmersUIController->UpdateControl(faderCross);
   });
@@ -493,7 +495,10 @@ void TfrmSceneList::createControls() {
   connect(tmrPlayerEvents, &QTimer::timeout, this, [this] {
     if (FScenesChanged.exchange(false))
       RefreshFaderLabels();
-    if (FListModeChanged.exchange(false))
+    // A GO that starts or stops waiting for its step's LED effects shows in the status (a refresh
+    // asked for already is not put off).
+    const bool goWaits = FSceneListController->GoWaitsForLed();
+    if (FListModeChanged.exchange(false) || (goWaits != FShownGoWaits && !tmrUpdate->isActive()))
       tmrUpdate->start();
   });
   tmrPlayerEvents->start();
@@ -889,6 +894,10 @@ void TfrmSceneList::tmrUpdateTimer() {
     status = &lSceneListStatuslmManual;
     break;
   }
+  // The GO holds at its start, the look on the wire, until the step's LED effects are made.
+  FShownGoWaits = FSceneListController->GoWaitsForLed();
+  if (FShownGoWaits)
+    status = v.Mode == lmGoBack ? &lSceneListStatusGoBackWaitsForLed : &lSceneListStatusGoWaitsForLed;
   lbStatus->setText(*status);
   RefreshFaderLabels();
 }
@@ -901,8 +910,12 @@ void TfrmSceneList::MatrixResize(int32_t width, int32_t height) {
 }
 
 void TfrmSceneList::btStopClick() {
-  pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
   FSceneListController->StopAll();
+  resetPlayControls();
+}
+
+void TfrmSceneList::resetPlayControls() {
+  pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
   if (faderCross->Position() != 0)
     faderCross->SetPosition(0);
   faderCross->setEnabled(false);

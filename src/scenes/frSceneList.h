@@ -121,8 +121,10 @@ public:
   // lstListsClick.
   void SelectListByName(const QString &upperName);
   // Stops, then has the player start the list of that name at that step (ignored while a scene
-  // is being edited); false when nothing was started.
-  bool StartSceneList(const QString &name, int32_t index);
+  // is being edited); false when nothing was started. goFollows: a GO follows at once (OS2L, the
+  // scheduler): while the list plays, its look stays on the wire until the GO brings the started
+  // step in (TSceneListController::RestartSceneList).
+  bool StartSceneList(const QString &name, int32_t index, bool goFollows = false);
   // The Stop button, except while a scene is being edited.
   void StopAll();
   // A double click on a step row: the step is loaded at once.
@@ -333,6 +335,12 @@ private:
   // The player's events: safe from any thread (flags taken by tmrPlayerEvents).
   std::atomic<bool> FListModeChanged{false};
   std::atomic<bool> FScenesChanged{false};
+  // The status shows a GO that waits for its step's LED effects.
+  bool FShownGoWaits = false;
+  // A start while the list plays puts the window's controls back without touching the decks.
+  bool FRestarting = false;
+  // What the Stop button does to this window (the crossfader, the list selected).
+  void resetPlayControls();
   void ChangeListMode();
   void ChangeScenes();
   void tmrUpdateTimer();

@@ -203,13 +203,21 @@ void TfrmSceneList::SelectListByName(const QString &upperName) {
     }
 }
 
-bool TfrmSceneList::StartSceneList(const QString &name, int32_t index) {
+bool TfrmSceneList::StartSceneList(const QString &name, int32_t index, bool goFollows) {
   if (FEditingScene)
     return false;
-  StopAll();
   const TSceneListPtr list = FSceneLists ? FSceneLists->GetByName(name) : nullptr;
-  if (FSceneLists)
-    FSceneListController->StartSceneList(*FSceneLists, name, index);
+  if (goFollows && list && list->Count() > 0 && FSceneListController->Playing()) {
+    // The window as the Stop button leaves it; the player keeps the look until the GO.
+    FRestarting = true;
+    resetPlayControls();
+    FRestarting = false;
+    FSceneListController->RestartSceneList(*FSceneLists, name, index);
+  } else {
+    StopAll();
+    if (FSceneLists)
+      FSceneListController->StartSceneList(*FSceneLists, name, index);
+  }
   RefreshAll();
   return list && list->Count() > 0;
 }

@@ -7,7 +7,6 @@
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
 #include "engine/BPM.h"
-#include "engine/EnginePause.h"
 #include "model/classProcessOutput.h"
 #include "engine/classSubDimmers.h"
 #include "extrafunctions/classExtraFunctionController.h"
@@ -16,6 +15,7 @@
 #include "ledfx/GifTestWriter.h"
 #include "ledfx/engine/classGIFlibrary.h"
 #include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/SuperLEDPanelModel.h"
 #include "mainwindow/frMain.h"
 #include "model/classMinMax.h"
 #include "pads/classPad.h"
@@ -142,6 +142,17 @@ QString ledConfig(const QString &gifPath) {
       .arg(gifPath.toHtmlEscaped());
 }
 
+// A scene's LED configuration that puts all four decks on one effect (additive mixers in the
+// middle), as the show file holds it.
+QString decksConfig(int effectId) {
+  QString config;
+  for (const char *mixer : {"ML", "MR", "MM"})
+    config += QStringLiteral("&quot;%1MixerMixMode=1&quot;,&quot;%1MixerCrossfaderPosition=0&quot;,").arg(QLatin1String(mixer));
+  for (const char *slot : {"MLL", "MLR", "MRL", "MRR"})
+    config += QStringLiteral("&quot;%1EffectId=%2&quot;,").arg(QLatin1String(slot)).arg(effectId);
+  return config;
+}
+
 // Two effect pads of scene A: a sine over the heads' zoom and focus, a ramp over the pars' colours.
 QString padsConfig() {
   QStringList zoom, pars;
@@ -174,22 +185,30 @@ QString stepMatrixColour(int step) {
 QString statesSection(const QString &gifPath, const TBusyShowOptions &options) {
   QString xml = QStringLiteral("<states>");
   // Scene A of the main page: the heads' white and colour wheel, the wizards, the pads, the LEDs.
-  xml += QStringLiteral("<state name=\"Night\" stageIndex=\"0\" stateIndex=\"0\" superfastLEDMode=\"0\" "
-                        "superfastLEDConfig=\"%1\"><valuesManualDeviceKeyValueList><values>")
-             .arg(ledConfig(gifPath));
-  for (int u = 0; u < BUSY_UNIVERSES; ++u)
-    for (int h = 0; h < BUSY_HEADS_PER_UNIVERSE; ++h)
-      xml += item(headName(u, h), hWhite, 40 + h) + item(headName(u, h), hColorI, 10 * (h % 8));
-  xml += QStringLiteral("</values></valuesManualDeviceKeyValueList><wizards>");
-  for (int g = 0; g < 20; ++g) {
-    QString wizard = groupWizard(g);
-    // The pars' groups: plasma and arrows of their own, then the panel's picture twice.
-    if (options.MatrixWizards && g >= 16)
-      wizard = QStringLiteral("Dimmer=\"Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=0\" ") +
-               matrixColour(g == 16 ? QStringLiteral("EffectId=3") : g == 17 ? QStringLiteral("EffectId=19") : QString());
-    xml += QStringLiteral("<wizard id=\"%1\" %2/>").arg(g).arg(wizard);
-  }
-  xml += QStringLiteral("</wizards><wizardMaster/>") + padsConfig() + QStringLiteral("</state>");
+  // Scene B (the deck scenes' night): the same with four Plasma decks.
+  const auto mainScene = [&](int index, const QString &name, const QString &leds) {
+    xml += QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\" superfastLEDMode=\"0\" "
+                          "superfastLEDConfig=\"%3\"><valuesManualDeviceKeyValueList><values>")
+               .arg(name)
+               .arg(index)
+               .arg(leds);
+    for (int u = 0; u < BUSY_UNIVERSES; ++u)
+      for (int h = 0; h < BUSY_HEADS_PER_UNIVERSE; ++h)
+        xml += item(headName(u, h), hWhite, 40 + h) + item(headName(u, h), hColorI, 10 * (h % 8));
+    xml += QStringLiteral("</values></valuesManualDeviceKeyValueList><wizards>");
+    for (int g = 0; g < 20; ++g) {
+      QString wizard = groupWizard(g);
+      // The pars' groups: plasma and arrows of their own, then the panel's picture twice.
+      if (options.MatrixWizards && g >= 16)
+        wizard = QStringLiteral("Dimmer=\"Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=0\" ") +
+                 matrixColour(g == 16 ? QStringLiteral("EffectId=3") : g == 17 ? QStringLiteral("EffectId=19") : QString());
+      xml += QStringLiteral("<wizard id=\"%1\" %2/>").arg(g).arg(wizard);
+    }
+    xml += QStringLiteral("</wizards><wizardMaster/>") + padsConfig() + QStringLiteral("</state>");
+  };
+  mainScene(0, QStringLiteral("Night"), ledConfig(gifPath));
+  if (options.DeckScenes)
+    mainScene(1, QStringLiteral("Night B"), decksConfig(3));
 
   // The playback pool's scenes (pages 2 and 3): each sets every channel of 64 heads.
   for (int s = 0; s < BUSY_PLAYBACKS; ++s) {
@@ -209,10 +228,15 @@ QString statesSection(const QString &gifPath, const TBusyShowOptions &options) {
 
   // The list's steps (page 4): every par's colour and a chase of one group each.
   for (int s = 0; s < BUSY_LIST_STEPS; ++s) {
-    xml += QStringLiteral("<state name=\"Step %1\" stageIndex=\"4\" stateIndex=\"%2\"><valuesManualDeviceKeyValueList>"
+    // With the deck scenes, the steps' decks go from Scroll to Plasma and back at every GO.
+    const QString leds = options.DeckScenes ? QStringLiteral(" superfastLEDMode=\"0\" superfastLEDConfig=\"%1\"")
+                                                  .arg(decksConfig(s % 2 == 0 ? 6 : 3))
+                                            : QString();
+    xml += QStringLiteral("<state name=\"Step %1\" stageIndex=\"4\" stateIndex=\"%2\"%3><valuesManualDeviceKeyValueList>"
                           "<values>")
                .arg(s + 1)
-               .arg(s);
+               .arg(s)
+               .arg(leds);
     for (int u = 0; u < BUSY_UNIVERSES; ++u)
       for (int p = 0; p < BUSY_PARS_PER_UNIVERSE; ++p)
         for (int c = 1; c <= BUSY_PAR_CHANNELS; ++c)
@@ -344,6 +368,7 @@ TBusyShowOptions BusyLedNight() {
   TBusyShowOptions options;
   options.LedWidth = options.LedHeight = 800;
   options.MatrixWizards = true;
+  options.DeckScenes = true;
   return options;
 }
 
@@ -552,13 +577,13 @@ void TBusyDesk::SetFamily(TBusyFamily family, bool on) {
     else
       main.SceneListPlayer->StopAll();
     break;
-  case bfLEDDecks: {
-    TEnginePause pause(*main.OutputCycle);
-    main.SuperFastEffectController->SetConfigFromScene(
+  case bfLEDDecks:
+    // As a scene brings them: made beside the screen's thread, swapped in with the decks' render
+    // held back (the ProcessEvents below waits for it).
+    main.SuperLEDPanelModel->SetConfigFromScene(
         on ? FSaved->ledConfig
            : QStringLiteral("\"MLLEffectId=0\",\"MLREffectId=0\",\"MRLEffectId=0\",\"MRREffectId=0\""));
     break;
-  }
   case bfPads:
     for (int p = 0; p < 2; ++p)
       main.Pads->Get(p)->SetEnabled(on);

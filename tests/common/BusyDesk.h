@@ -80,8 +80,12 @@ struct TBusyShowOptions {
   // their own and two take the LED panel's picture ("Use effect from PIXMIX"); every step of the
   // list "Night" renders one of its own (the list goes from one matrix scene to the next).
   bool MatrixWizards = false;
+  // The scenes change the LED panel's decks: the list's steps bring four Scroll decks (the even
+  // steps) and four Plasma decks (the odd ones), and scene B of the main page (index 1) is scene A
+  // with four Plasma decks.
+  bool DeckScenes = false;
 };
-// That night: an 800 x 800 canvas and the matrix wizards.
+// That night: an 800 x 800 canvas, the matrix wizards and the scenes that change the decks.
 TBusyShowOptions BusyLedNight();
 
 // The whole show file. gifPath: the GIF of the left deck's second slot (BusyDeskWriteGif).

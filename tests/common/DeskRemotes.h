@@ -81,3 +81,18 @@ inline QByteArray DeskWebRemoteGet(const QString &ip, uint16_t port, const QByte
   answer += browser.readAll();
   return answer.mid(answer.indexOf("\r\n\r\n") + 4);
 }
+
+// A DJ program's connection to the desk's OS2L server at ip:port, the user-interface thread's
+// events running meanwhile: false (which fails the case saying so) when it was not taken by the
+// deadline.
+inline bool DeskOS2LConnect(QTcpSocket &dj, const QString &ip, uint16_t port) {
+  dj.connectToHost(ip, port);
+  return WaitUntil([&] { return dj.state() == QAbstractSocket::ConnectedState; }, std::chrono::seconds(20),
+                   "the OS2L server to take the DJ program's connection", TWaitBy::RunningEvents);
+}
+
+// A button the DJ program presses, by the name the desk reads as a command.
+inline void DeskOS2LButton(QTcpSocket &dj, const QByteArray &name) {
+  dj.write(R"({"evt":"btn","name":")" + name + R"(","state":"on"})");
+  dj.flush();
+}

@@ -11,14 +11,16 @@
 // figures (LedEffectsFitting: a wizard's plasma with the last picture its holder keeps, the field
 // the plasmas share and the surfaces their renders borrow): two steps fit side by side on an area
 // of 800 x 800, a step of just over half of what fits on 1500 x 1500 fits alone there where two do
-// not, and the playback cases take the areas on which their counts fit. What fits depends on the
-// render threads (each borrows a drawing surface), so on the machine's cores.
+// not, and the playback cases take the areas on which their counts fit. The surfaces the renders
+// borrow are a fixed few, so what fits is the same on every machine (tests/common/LedRoomCases.h
+// holds what these cases share with the scene-list cases).
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include "common/DeskHarness.h"
 #include "common/DeskRemotes.h"
 #include "common/LedAreaChange.h"
+#include "common/LedRoomCases.h"
 #include "common/MatrixWizardShows.h"
 #include "common/WaitUntil.h"
 #include "engine/EnginePause.h"
@@ -59,214 +62,7 @@
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterColor.h"
 
-namespace {
-
-QString Area(int side) {
-  return QStringLiteral("ledgeneratorwidth=\"%1\" ledgeneratorheight=\"%1\"").arg(side);
-}
-
-// The <wizard> elements of groups [from, to), each colour wizard on the effect items given (as
-// MatrixColour writes them).
-QString GroupWizardsOf(int from, int to, const QString &effectItems) {
-  QString wizards;
-  for (int g = from; g < to; ++g)
-    wizards += QStringLiteral("<wizard id=\"%1\" Color=\"%2\"/>").arg(g).arg(MatrixColour(effectItems));
-  return wizards;
-}
-// ... on the effect id given.
-QString GroupWizards(int from, int to, int effectId) {
-  return GroupWizardsOf(from, to, QStringLiteral("EffectId=%1").arg(effectId));
-}
-
-QString Scene(int index, const QString &name, const QString &wizards) {
-  return QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\"><wizards>%3</wizards>"
-                        "<wizardMaster/><padsConfig/></state>")
-      .arg(name)
-      .arg(index)
-      .arg(wizards);
-}
-
-QString Devices(int groups) { return QStringLiteral("<devices>") + MatrixParGroups(groups).Devices + "</devices>"; }
-
-// The show starts on an empty scene button, so that only what a case starts plays.
-const QString kStartOnEmptyButton = QStringLiteral(" activeState=\"15\"");
-
-// Groups 0..groups-1; scenes A (0) and B (1) each run a plasma on every group (a fire lights the
-// foot of the area, where no par takes its colour: the wire could not tell it from one left out);
-// the list "L" cuts from A to B and back.
-// effectId: the groups' effect (a plasma unless told); otherScenes: more scenes (from index 2), on
-// groups of their own (otherGroups more groups).
-QString ListShow(int groups, int side, int effectId = 3, const QString &otherScenes = {}, int otherGroups = 0) {
-  const QString states = "<states>" + Scene(0, "A", GroupWizards(0, groups, effectId)) +
-                         Scene(1, "B", GroupWizards(0, groups, effectId)) + otherScenes + "</states>";
-  // Each step at a time-code position of its own (frames 10 and 100).
-  const QString step = QStringLiteral(R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="%2" notes="">)"
-                                      R"(<items><item pageIndex="0" sceneIndex="%1"/></items></scene>)");
-  const QString lists = QStringLiteral(R"(<scenesLists><list name="L" midiid="0" mididata1="0">)") + step.arg(0).arg(10) +
-                        step.arg(1).arg(100) + "</list></scenesLists>";
-  return DeskShowXml(Devices(groups + otherGroups) + states + lists, Area(side) + kStartOnEmptyButton);
-}
-
-// Which of the first `groups` groups are lit on the wire over the next ticks.
-std::vector<bool> LitGroups(TDeskHarness &desk, int groups, int ticks = 4) {
-  std::vector<bool> lit(size_t(groups), false);
-  for (int t = 0; t < ticks; ++t) {
-    desk.Tick();
-    const std::vector<int> channels = desk.Channels(0, groups * 6);
-    for (int g = 0; g < groups; ++g)
-      for (int c = 0; c < 6; ++c)
-        if (channels[size_t(g * 6 + c)] > 0)
-          lit[size_t(g)] = true;
-  }
-  return lit;
-}
-
-int Count(const std::vector<bool> &lit) { return int(std::count(lit.begin(), lit.end(), true)); }
-
-// Lets the desk run as the operator waits: ticks, the interface's timers, the effects made.
-void Settle(TDeskHarness &desk, int ms) {
-  for (int waited = 0; waited < ms; waited += 100) {
-    desk.Tick();
-    desk.ProcessEvents(100);
-  }
-}
-
-bool AMessageWindowIsOpen() {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->isVisible() && qobject_cast<QMessageBox *>(w))
-      return true;
-  return false;
-}
-
-// How many groups' wizards fit in the budget on a square area with an effect of that id (a plasma
-// unless told); heldBytesPerPixel more beside each (a picture held for it).
-int FittingWizards(int side, int effectId = 3, int heldBytesPerPixel = 0) {
-  return LedEffectsFitting(effectId, side, side, TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL + heldBytesPerPixel);
-}
-int FittingPlasmaWizards(int side) { return FittingWizards(side); }
-
-void ClickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// A step picked in the list window's grid: a double click on its row. A plain click on the row
-// follows, as the operator's hand leaves it: the test tool's double click leaves the
-// application's button state behind, which the next desk made in this process would inherit
-// (its first layout then comes late).
-void PickInGrid(TfrmSceneList &window, int row) {
-  const QPoint at = window.grid->visualItemRect(window.grid->item(row, 0)).center();
-  QTest::mouseDClick(window.grid->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseClick(window.grid->viewport(), Qt::LeftButton, {}, at);
-}
-
-}  // namespace
-
-namespace {
-
-// What the desk counts that must not happen while its LED effects change: waits for a render on
-// the output cycle's thread or inside an engine pause, effects made or freed on the cycle's thread,
-// pictures mapped that no render had finished. Taken at the start, compared at the end.
-struct TLedHandOverCounts {
-  uint64_t CycleWaits, PastDeadline, PauseWaits, MadeInCycle, FreedInCycle, Unfinished;
-  static TLedHandOverCounts Now() {
-    const TLedRenderPool &pool = TLedRenderPool::Instance();
-    const TLedSlotFigures &figures = LedSlotFigures();
-    return {pool.CycleWaits(),
-            pool.WaitsPastDeadline(),
-            pool.PauseWaits(),
-            figures.MadeInCycle.load(),
-            TLedHandBack::Instance().FreedInCycle(),
-            figures.UnfinishedMapped.load()};
-  }
-  void ExpectNoneSince(const TLedHandOverCounts &before) const {
-    EXPECT_EQ(CycleWaits - before.CycleWaits, 0u) << "the output cycle waited for a render";
-    EXPECT_EQ(PastDeadline - before.PastDeadline, 0u) << "the output cycle waited for a render past its deadline";
-    EXPECT_EQ(PauseWaits - before.PauseWaits, 0u) << "an engine pause waited for a render";
-    EXPECT_EQ(MadeInCycle - before.MadeInCycle, 0u) << "the output cycle made an effect";
-    EXPECT_EQ(FreedInCycle - before.FreedInCycle, 0u) << "the output cycle freed an effect";
-    EXPECT_EQ(Unfinished - before.Unfinished, 0u) << "a holder mapped a picture no render had finished";
-  }
-};
-
-// The texts the main window told the operator in its message line while it lives (the log has
-// each whole): a later notice may stand in the line in place of an earlier one.
-class TToldLines {
-public:
-  TToldLines() {
-    FLines().clear();
-    FPrevious() = qInstallMessageHandler(&TToldLines::handle);
-  }
-  ~TToldLines() { qInstallMessageHandler(FPrevious()); }
-  int Count(const QString &start) const {
-    return int(std::count_if(FLines().begin(), FLines().end(), [&](const QString &l) { return l.startsWith(start); }));
-  }
-
-private:
-  static QStringList &FLines() {
-    static QStringList lines;
-    return lines;
-  }
-  static QtMessageHandler &FPrevious() {
-    static QtMessageHandler previous = nullptr;
-    return previous;
-  }
-  static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text) {
-    if (type == QtInfoMsg && context.category && QLatin1String(context.category) == QLatin1String("veltrano.main"))
-      FLines().append(text);
-    if (FPrevious())
-      FPrevious()(type, context, text);
-  }
-};
-
-// The output cycle waits for its LED renders only up to their share of the period, as in the
-// program, and the LED effects made beside the screen's thread are not waited for between ticks.
-TDeskOptions BoundedLedDesk() {
-  TDeskOptions options;
-  options.LedWaitBounded = true;
-  return options;
-}
-
-// Ticks one at a time, as the output timer does, until done (or maxTicks); every tick's groups
-// that are dark on the wire are counted in dark. Whether done came true.
-// The groups of the first `groups` that are dark in a universe's channels.
-int DarkGroups(const std::vector<int> &channels, int groups) {
-  int dark = 0;
-  for (int g = 0; g < groups; ++g) {
-    bool lit = false;
-    for (int c = 0; c < 6; ++c)
-      lit = lit || channels[size_t(g * 6 + c)] > 0;
-    dark += lit ? 0 : 1;
-  }
-  return dark;
-}
-
-// One tick, as the output timer runs it, beside the screen's thread: the groups dark on its wire.
-int TickDarkGroups(TDeskHarness &desk, int groups) {
-  desk.TickBeside();
-  const std::vector<int> channels = desk.Channels(0, groups * 6);
-  // The datagrams read are let go: the next tick's are looked up among few.
-  desk.Pool().Clear();
-  return DarkGroups(channels, groups);
-}
-
-// What the batch worker makes beside the screen's thread is waited for by a deadline, not by a
-// count of ticks: the harness ticks as fast as it can, while a loaded machine makes effects slower.
-constexpr int kUntilMade = -1;
-template <class F> bool TickLitUntil(TDeskHarness &desk, int groups, F done, int &dark, int maxTicks) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  for (int t = 0; maxTicks == kUntilMade ? std::chrono::steady_clock::now() < deadline : t < maxTicks; ++t) {
-    if (done())
-      return true;
-    dark += TickDarkGroups(desk, groups);
-  }
-  return done();
-}
-
-// A list at rest after a command: no transition running, no step waiting to be loaded, no effect
-// being made beside the screen's thread.
-bool ListAtRest(const TSceneListController &player) {
-  return player.ListMode() == lmNoChange && !player.StepQueued() && TLedEffectBatch::Outstanding() == 0;
-}
-
-}  // namespace
+using namespace ledcases;
 
 // GO after GO between two matrix scenes, with the output cycle waiting for its LED renders only up
 // to their share of the period: from the first full look on, every cycle sends every group of the
@@ -277,8 +73,8 @@ bool ListAtRest(const TSceneListController &player) {
 TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
   // The steps' plasmas on 800 x 800 fit beside each other. On 1500 x 1500 the groups run fixed
   // colours, made in a fraction of a plasma's time, as many as make a step that fits alone while
-  // two do not (0: counted from the budget, which depends on the render threads): the case holds
-  // the desk's hand-over whatever the effect, at a cost of seconds.
+  // two do not (0: counted from the budget): the case holds the desk's hand-over whatever the
+  // effect, at a cost of seconds.
   struct TCase {
     int side, groups, effectId;
     bool bothFit;
@@ -296,13 +92,8 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
     ASSERT_GE(FittingWizards(c.side, c.effectId), c.groups) << "a step fits alone";
     EXPECT_EQ(FittingWizards(c.side, c.effectId) >= 2 * c.groups, c.bothFit) << "two steps fit beside each other";
 
-    TfrmSceneList &window = *main.frmSceneList;
-    window.resize(1200, 700);
-    window.show();
-    desk.ProcessEvents();
-    QListWidgetItem *item = window.lstLists->item(0);
-    ASSERT_TRUE(item);
-    QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
+    TfrmSceneList &window = ShowListWindowOnFirstList(desk);
+    ASSERT_TRUE(window.lstLists->item(0));
     // The first GO brings in the first step: from its full look on, nothing goes dark.
     ClickCentre(window.btGoF);
     int dark = 0;
@@ -546,8 +337,23 @@ TEST(DeskLedRoom, AListStartAGoBackAPickAndAPlaybackRaiseMakeNoEffectOnTheScreen
   window.hide();
 }
 
+namespace {
+// Whether the notice of the effects left out (in Portuguese) comes into the message line: the
+// desk's refresh tells it once the area's effects are made beside the screen's thread, which on a
+// busy machine takes longer than the operator's glance.
+bool LedRoomNoticeTold(TDeskHarness &desk) {
+  return WaitUntil(
+      [&] {
+        desk.Tick();
+        return desk.Main().MessageLineText().startsWith(QLatin1String("Efeitos de LED"));
+      },
+      std::chrono::seconds(60), "the effects left out told in the message line", TWaitBy::RunningEvents);
+}
+}  // namespace
+
 // The same show on the same area runs the same effects, whatever the area was before: twenty
-// plasmas on 1500 x 1500, where four fit, changed to other areas and back, in Portuguese.
+// plasmas on 1500 x 1500, where a few fit, changed to other areas and back, in Portuguese; each
+// return to 1500 x 1500 names the effects left out again.
 TEST(DeskLedRoom, TheSameShowOnTheSameAreaRunsTheSameEffects) {
   constexpr int GROUPS = 20;
   TDeskHarness desk;
@@ -575,19 +381,29 @@ TEST(DeskLedRoom, TheSameShowOnTheSameAreaRunsTheSameEffects) {
     SCOPED_TRACE(side);
     main.ShowMessageLine(QString());
     changeArea(side);
-    const std::vector<bool> lit = LitGroups(desk, GROUPS);
     if (side == 1500) {
-      EXPECT_EQ(lit, fresh);
-      // The same set as the one told at the open: not told again.
-      EXPECT_TRUE(main.MessageLineText().isEmpty()) << main.MessageLineText().toStdString();
+      // The same set as the one told at the open, told again: the notice was taken back on the
+      // smaller area, where every effect fit, and the operator has no other word of them.
+      EXPECT_TRUE(LedRoomNoticeTold(desk));
+      EXPECT_EQ(LitGroups(desk, GROUPS), fresh);
+      EXPECT_TRUE(main.MessageLineText().contains(QStringLiteral("grupo de wizard %1, Cor: Plasma").arg(GROUPS)))
+          << main.MessageLineText().toStdString();
     } else {
+      Settle(desk, 100);
       EXPECT_EQ(LedEffectRoom::Waiting(), 0) << "every effect fits on a smaller area";
       EXPECT_TRUE(main.MessageLineText().isEmpty()) << main.MessageLineText().toStdString();
+      // The notice of those left out is taken back by the desk's refresh (once a second).
+      EXPECT_TRUE(WaitUntil(
+          [&] {
+            const QStringList notices = main.MessageLineNotices();
+            return std::none_of(notices.begin(), notices.end(), [](const QString &n) { return n.contains("Plasma"); });
+          },
+          std::chrono::seconds(60), "the notice of the effects left out taken back", TWaitBy::RunningEvents));
     }
   }
   // Another set (the area a little larger: fewer fit) is told, in the operator's language.
   changeArea(1550);
-  EXPECT_TRUE(main.MessageLineText().startsWith(QLatin1String("Efeitos de LED"))) << main.MessageLineText().toStdString();
+  EXPECT_TRUE(LedRoomNoticeTold(desk));
   EXPECT_TRUE(main.MessageLineText().contains(QStringLiteral("grupo de wizard %1, Cor: Plasma").arg(GROUPS)))
       << main.MessageLineText().toStdString();
   wpLanguage = QStringLiteral("en");
@@ -810,4 +626,42 @@ TEST(DeskLedRoom, ARecallByEveryDoorKeepsEveryGroupLitUntilThePlasmasExist) {
     EXPECT_EQ(main.wSelectedState->stateIndex, 0);
   }
   EXPECT_FALSE(AMessageWindowIsOpen());
+}
+
+// A scene of fixed colours fills the LED memory; the scene recalled after it runs a dearer effect
+// (a fire) on the same groups: each group's fire takes the room its fixed colour gave back, and
+// those that still find none are left out and named in the message line. A group left out draws
+// nothing, as the notice says: the fixed colour's last picture it held while the fires were made
+// goes, never a frozen picture of the scene before.
+TEST(DeskLedRoom, ALookHeldForAnEffectLeftOutGoesAsTheNoticeSays) {
+  constexpr int FIXED = 1, FIRE = 4;
+  int side = 1500;
+  while (side > 100 && FittingWizards(side, FIRE) >= FittingWizards(side, FIXED))
+    side -= 10;
+  const int groups = FittingWizards(side, FIXED);
+  ASSERT_GT(groups, FittingWizards(side, FIRE)) << "no area where fewer fires fit than fixed colours";
+  const QString states = "<states>" + Scene(0, "Colours", GroupWizards(0, groups, FIXED)) +
+                         Scene(1, "Fires", GroupWizards(0, groups, FIRE)) + "</states>";
+  TDeskHarness desk(BoundedLedDesk());
+  desk.OpenShowXml(DeskShowXml(Devices(groups) + states, Area(side) + kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  DeskClickScene(main, 0);
+  Settle(desk, 500);
+  ASSERT_EQ(Count(LitGroups(desk, groups)), groups) << "the fixed colours";
+  DeskClickScene(main, 1);
+  Settle(desk, 800);
+  const QStringList leftOut = LedEffectRoom::LeftOutHolders();
+  ASSERT_FALSE(leftOut.isEmpty()) << "fires left out";
+  EXPECT_TRUE(main.MessageLineText().startsWith(QString(lLedEffectsLeftOut).section(u'(', 0, 0)))
+      << main.MessageLineText().toStdString();
+  // The groups whose fire is left out, as the notice names them ("wizard group 3, Color: Fire").
+  const std::vector<bool> lit = LitGroups(desk, groups);
+  const QRegularExpression named(QStringLiteral("wizard group (\\d+)"));
+  for (const QString &holder : leftOut) {
+    const QRegularExpressionMatch group = named.match(holder);
+    ASSERT_TRUE(group.hasMatch()) << holder.toStdString();
+    const int g = group.captured(1).toInt() - 1;
+    ASSERT_TRUE(g >= 0 && g < groups) << holder.toStdString();
+    EXPECT_FALSE(lit[size_t(g)]) << holder.toStdString() << " shows a picture while its effect is left out";
+  }
 }

@@ -1077,7 +1077,9 @@ TEST(ToolbarLedNotices, AScriptEffectALimitStoppedIsNamedUntilItIsBoundAgain) {
       Area(32) + QStringLiteral(" activeState=\"15\"")));
   const QString told = QString(lLedScriptStoppedBudget).arg(QStringLiteral("Loops"));
   const QString toldTime = QString(lLedScriptStoppedTime).arg(QStringLiteral("Loops"), QStringLiteral("5"));
+  // The screen's thread swaps the scene's deck in; the ticks after run its script.
   main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.ProcessEvents();
   desk.Tick(4);
   main.tmrRefreshDataTimer();
 #ifdef VELTRANO_TSAN_BUILD
@@ -1089,6 +1091,7 @@ TEST(ToolbarLedNotices, AScriptEffectALimitStoppedIsNamedUntilItIsBoundAgain) {
 #endif
   EXPECT_NE(told, toldTime) << "each limit in words of its own";
   main.PendingSceneLedChange->Set(0, 1, -1);
+  desk.ProcessEvents();
   desk.Tick(4);
   main.tmrRefreshDataTimer();
   EXPECT_FALSE(main.MessageLineNotices().contains(told) || main.MessageLineNotices().contains(toldTime))

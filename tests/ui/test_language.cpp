@@ -58,7 +58,7 @@ class LanguageTest : public ::testing::Test {
 };
 
 TEST(LanguageTables, SizesAndUniqueNames) {
-  const std::map<std::string, size_t> expected = {{"language", 1202}, {"language1", 346}, {"language3D", 115}};
+  const std::map<std::string, size_t> expected = {{"language", 1205}, {"language1", 346}, {"language3D", 115}};
   std::set<std::string> names;
   size_t total = 0;
   for (const Table &t : allTables()) {

@@ -21,6 +21,12 @@ void ApplySceneLEDConfig(ILEDSceneHandOver &handOver, int32_t mode, const QStrin
   }
 }
 
+void ILEDSceneHandOver::ApplyScene(int32_t mode, const QString &text, int32_t crossfadeMs) {
+  ApplySceneLEDConfig(*this, mode, text);
+  if (crossfadeMs >= 0)
+    SetCrossfadeDuration(crossfadeMs);
+}
+
 int32_t SceneCrossfadeDuration(const QString &text, bool presetList, bool &found) {
   static const QString key = QStringLiteral("CrossfadeDuration=");
   const qsizetype at = text.indexOf(key);

@@ -4,8 +4,9 @@
 // application when the scene is recalled. The LED engine controller provides the hand-over until
 // the main window's LED panel takes it over (the panel also moves its faders and crossfades).
 //
-// Threads: the Set... operations run on the output cycle (a pending scene change) or inside an
-// engine pause; the Get... operations on the user-interface thread when a scene is saved.
+// Threads: user-interface thread. The LED panel makes the effects a scene asks for beside it and
+// swaps them in once they exist (SuperLEDPanelModel.h); the engine controller's own hand-over
+// applies the text at once, inside an engine pause.
 
 #include <QString>
 #include <atomic>
@@ -19,6 +20,9 @@ public:
   virtual void SetConfigFromScene(const QString &text) = 0;
   virtual void SetConfigFromSceneLeftRight(const QString &text) = 0;
   virtual void SetConfigFromScenePresetList(const QString &text) = 0;
+  // A recalled scene's LED text by its mode (ApplySceneLEDConfig), then, with crossfadeMs >= 0,
+  // that crossfade time (a list step's fade-in), which follows the scene's own.
+  virtual void ApplyScene(int32_t mode, const QString &text, int32_t crossfadeMs);
   // The LED crossfade time in milliseconds.
   virtual void SetCrossfadeDuration(int32_t ms) = 0;
   virtual int32_t GetCrossfadeDuration() const = 0;

@@ -42,6 +42,13 @@ TLedEffectBatch::TStats TLedEffectBatch::LastStats() { return gLastBatchStats; }
 
 int TLedEffectBatch::Outstanding() { return gOutstanding.load(std::memory_order_acquire); }
 
+void TLedEffectBatch::Count(int delta) { gOutstanding.fetch_add(delta, std::memory_order_acq_rel); }
+
+std::shared_ptr<void> TLedEffectBatch::OutstandingToken() {
+  Count(1);
+  return std::shared_ptr<void>(nullptr, [](void *) { Count(-1); });
+}
+
 std::shared_ptr<TPendingLedEffect> TLedEffectBatch::Defer(TSuperFastEffectContainer *container,
                                                          const TSuperFastEffectKind *kind) {
   if (!FSeeded && kind) {
@@ -145,9 +152,7 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
   if (FBeside && besideWork) {
     // Counted out until the hand-over has run, or until it never will (the window that was to
     // run it went first): the hand-over's closure takes the count with it either way.
-    gOutstanding.fetch_add(1, std::memory_order_acq_rel);
-    const std::shared_ptr<void> outstanding(nullptr,
-                                            [](void *) { gOutstanding.fetch_sub(1, std::memory_order_acq_rel); });
+    const std::shared_ptr<void> outstanding = OutstandingToken();
     FBeside(make, [handOver, outstanding] { handOver(); });
   } else {
     make();

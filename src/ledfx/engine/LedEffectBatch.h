@@ -98,8 +98,13 @@ public:
 
   // The last finished batch's figures (user-interface thread).
   static TStats LastStats();
-  // Batches whose effects are still made beside the user-interface thread.
+  // Batches whose effects are still made beside the user-interface thread, and the other LED
+  // changes asked for and not yet handed over (a scene's LED configuration waiting for the screen's
+  // thread, a change of the LED panel's decks being made).
   static int Outstanding();
+  // Such a change counts while the token lives (any thread; no allocation for Count).
+  static std::shared_ptr<void> OutstandingToken();
+  static void Count(int delta);
 
 private:
   bool FOuter = false;

@@ -1,6 +1,5 @@
 #include "ledfx/engine/LedEffectBudget.h"
 
-#include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/LedSharedState.h"
 #include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
@@ -86,14 +85,15 @@ TLedEffectCost perPixel(double bytes, int32_t width, int32_t height) {
 }
 
 // A holder rendering beside the cycle declares its effect's drawing surface with its copies: the
-// effect borrows a lent surface instead (counted with those).
+// effect borrows a lent surface instead (counted with those). The rest is the picture the holder
+// keeps, counted with the pictures kept.
 int32_t holderBytes(int32_t copyBytesPerPixel) {
   return copyBytesPerPixel > LED_SURFACE_BYTES_PER_PIXEL ? copyBytesPerPixel - LED_SURFACE_BYTES_PER_PIXEL
                                                          : copyBytesPerPixel;
 }
 
-// The lent surfaces that effects rendered beside the cycle borrow: one each, at most one for each
-// render thread.
+// The lent surfaces that effects rendered beside the cycle borrow: one each, at most
+// LED_LENT_SURFACES.
 int64_t lentSurfaces(int32_t effects, int32_t width, int32_t height) {
   const int64_t surface = int64_t(std::max(width, 1)) * int64_t(std::max(height, 1)) * LED_SURFACE_BYTES_PER_PIXEL;
   return int64_t(std::clamp(effects, 0, LedSurfaceRenders())) * surface;
@@ -118,16 +118,24 @@ TLedEffectCost LedEffectKindCost(int32_t effectId, int32_t width, int32_t height
   return costOf(kindCost(effectId), width, height);
 }
 
-int32_t LedSurfaceRenders() { return TLedRenderPool::DefaultThreads(); }
+int32_t LedSurfaceRenders() { return LED_LENT_SURFACES; }
+
+TLedEffectCost LedEffectPicturesCost(int32_t width, int32_t height) {
+  TLedEffectCost cost = perPixel(PICTURES, width, height);
+  return cost;
+}
 
 int32_t LedEffectsFitting(int32_t effectId, int32_t width, int32_t height, int32_t copyBytesPerPixel) {
   const int64_t room = TLedEffectBudget::MEMORY_BOUND_BYTES - LedEngineCost(width, height).Bytes;
+  const bool beside = copyBytesPerPixel > 0;
+  // Each effect's own, and (rendered beside the cycle) the picture its holder keeps, a lent surface
+  // up to the few there are.
   const int64_t each =
       LedEffectKindCost(effectId, width, height).Bytes + perPixel(holderBytes(copyBytesPerPixel), width, height).Bytes;
   const int64_t shared = LedEffectSharedCost(effectId, width, height).Bytes;
   int32_t count = 0;
   for (;;) {
-    const int64_t surfaces = copyBytesPerPixel > 0 ? lentSurfaces(count + 1, width, height) : 0;
+    const int64_t surfaces = beside ? lentSurfaces(count + 1, width, height) : 0;
     if (int64_t(count + 1) * each + shared + surfaces > room)
       return count;
     ++count;
@@ -159,17 +167,21 @@ TLedEffectCharge &TLedEffectCharge::operator=(TLedEffectCharge &&other) noexcept
     FEffect = other.FEffect;
     FBeside = other.FBeside;
     FShared = other.FShared;
+    FHeld = other.FHeld;
+    FKeptBytes = other.FKeptBytes;
     other.FBudget = nullptr;
     other.FCost = {};
+    other.FKeptBytes = 0;
   }
   return *this;
 }
 
 void TLedEffectCharge::Release() {
   if (FBudget)
-    FBudget->release(FCost, FEffect, FBeside, FShared);
+    FBudget->release(*this);
   FBudget = nullptr;
   FCost = {};
+  FKeptBytes = 0;
 }
 
 TLedEffectBudget &TLedEffectBudget::Instance() {
@@ -194,8 +206,16 @@ TLedEffectCost TLedEffectBudget::Engine() const {
   return cost;
 }
 
+void TLedEffectBudget::Owe(int64_t bytes) { FOwedBytes.fetch_add(bytes, std::memory_order_relaxed); }
+
+void TLedEffectBudget::Repay(int64_t bytes) {
+  FOwedBytes.fetch_sub(bytes, std::memory_order_relaxed);
+  FRoomGivenBack.store(true, std::memory_order_release);
+}
+
 bool TLedEffectBudget::take(const TLedEffectCost &cost, int64_t headroom) {
-  const int64_t room = MEMORY_BOUND_BYTES - Engine().Bytes;
+  const int64_t room =
+      MEMORY_BOUND_BYTES - Engine().Bytes - keptTerm() - FOwedBytes.load(std::memory_order_relaxed);
   int64_t bytes = FUsedBytes.load(std::memory_order_relaxed);
   for (;;) {
     if (bytes + cost.Bytes + headroom > room)
@@ -205,14 +225,19 @@ bool TLedEffectBudget::take(const TLedEffectCost &cost, int64_t headroom) {
   }
 }
 
-void TLedEffectBudget::release(const TLedEffectCost &cost, bool effect, bool beside, bool shared) {
-  if (effect)
+void TLedEffectBudget::release(const TLedEffectCharge &charge) {
+  if (charge.FEffect)
     FAdmitted.fetch_sub(1, std::memory_order_relaxed);
-  if (beside)
+  if (charge.FBeside)
     FBesideAdmitted.fetch_sub(1, std::memory_order_relaxed);
-  if (shared)
-    FSharedBytes.fetch_sub(cost.Bytes, std::memory_order_relaxed);
-  FUsedBytes.fetch_sub(cost.Bytes, std::memory_order_relaxed);
+  if (charge.FKeptBytes > 0)
+    FKeptBytes.fetch_sub(charge.FKeptBytes, std::memory_order_relaxed);
+  if (charge.FShared)
+    FSharedBytes.fetch_sub(charge.FCost.Bytes, std::memory_order_relaxed);
+  if (charge.FHeld)
+    FHeldBytes.fetch_sub(charge.FCost.Bytes, std::memory_order_relaxed);
+  else
+    FUsedBytes.fetch_sub(charge.FCost.Bytes, std::memory_order_relaxed);
   FRoomGivenBack.store(true, std::memory_order_release);
 }
 
@@ -220,25 +245,34 @@ TLedEffectCharge TLedEffectBudget::Admit(int32_t effectId, int32_t width, int32_
   TLedEffectCharge charge;
   const bool beside = copyBytesPerPixel > 0;
   TLedEffectCost cost = LedEffectKindCost(effectId, width, height);
-  cost.Bytes += perPixel(holderBytes(copyBytesPerPixel), width, height).Bytes;
+  // Rendered beside the cycle, the picture its holder keeps counts with the pictures kept; a holder
+  // of its own copies otherwise.
+  const int64_t kept = perPixel(holderBytes(copyBytesPerPixel), width, height).Bytes;
+  if (!beside)
+    cost.Bytes += kept;
   // The kind's shared state is made with the first effect of the kind on this canvas: room for
   // it is asked until it is held. One more effect rendered beside the cycle may need one more
-  // lent surface (counted with the engine).
+  // lent surface (counted with the engine), and its kept picture may raise the pictures kept.
   const int64_t shared = LedEffectSharedCost(effectId, width, height).Bytes;
   int64_t headroom = shared > 0 && !LedSharedState::Holds(effectId, width, height) ? shared : 0;
   if (beside) {
     const int32_t w = FEngineWidth.load(std::memory_order_relaxed), h = FEngineHeight.load(std::memory_order_relaxed);
     const int32_t admitted = FBesideAdmitted.load(std::memory_order_relaxed);
     headroom += lentSurfaces(admitted + 1, w, h) - lentSurfaces(admitted, w, h);
+    const int64_t keptNow = FKeptBytes.load(std::memory_order_relaxed), held = FHeldBytes.load(std::memory_order_relaxed);
+    headroom += std::max(keptNow + kept, held) - std::max(keptNow, held);
   }
   if (take(cost, headroom)) {
     FAdmitted.fetch_add(1, std::memory_order_relaxed);
-    if (beside)
-      FBesideAdmitted.fetch_add(1, std::memory_order_relaxed);
     charge.FBudget = this;
     charge.FCost = cost;
     charge.FEffect = true;
-    charge.FBeside = beside;
+    if (beside) {
+      FBesideAdmitted.fetch_add(1, std::memory_order_relaxed);
+      FKeptBytes.fetch_add(kept, std::memory_order_relaxed);
+      charge.FBeside = true;
+      charge.FKeptBytes = kept;
+    }
     return charge;
   }
   FRefusedTotal.fetch_add(1, std::memory_order_relaxed);
@@ -249,7 +283,8 @@ TLedEffectCharge TLedEffectBudget::HoldPicture(int32_t width, int32_t height) {
   TLedEffectCharge charge;
   charge.FBudget = this;
   charge.FCost = perPixel(4, width, height);
-  FUsedBytes.fetch_add(charge.FCost.Bytes, std::memory_order_relaxed);
+  charge.FHeld = true;
+  FHeldBytes.fetch_add(charge.FCost.Bytes, std::memory_order_relaxed);
   return charge;
 }
 

@@ -19,11 +19,21 @@
 // given back when it goes; an effect of such a kind is admitted only where that state fits beside
 // it too, unless it is held already for the area. The drawing surfaces that the effects rendered
 // beside the cycle borrow (LedWorkCanvases.h) count with the engine: one at the engine's size for
-// each such effect, up to one for each render thread (the most that render at once).
+// each such effect, up to LED_LENT_SURFACES (the renders beyond them wait for one), the same on
+// every machine.
+//
+// Pictures kept. A holder rendering beside the cycle keeps its effect's last finished picture
+// (mapped while a render is still out), and a holder that lets its effect go to give its room to
+// the next keeps that picture as its look until the next shows (HoldPicture): one picture each.
+// Both count as one term, the larger of the two sums: the pictures the effects' holders keep, and
+// the looks held. So the looks an outgoing set holds while an incoming set is made take the room
+// the outgoing set's kept pictures took, and the incoming set gets what a fresh recall of it gets:
+// a list whose steps do not fit beside each other plays each step with what fits alone.
 //
 // Threads: Admit and the charges' release run on any thread (the user-interface thread, or the
 // tick when it applies a scene's LED text); the counts are atomics.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -39,6 +49,8 @@ struct TLedEffectCost {
 // One effect of the kind (an effect id) on a canvas of width x height: its own pictures and own
 // state. An id of no kind costs what the dearest kind costs.
 TLedEffectCost LedEffectKindCost(int32_t effectId, int32_t width, int32_t height);
+// The pictures any effect keeps on such a canvas, whatever its kind (the least one takes).
+TLedEffectCost LedEffectPicturesCost(int32_t width, int32_t height);
 // What the kind makes once for all its effects on such a canvas (nothing for most kinds).
 TLedEffectCost LedEffectSharedCost(int32_t effectId, int32_t width, int32_t height);
 // The LED engine's own at a canvas size: its three mixers' pictures and preview copies, its work
@@ -48,7 +60,7 @@ TLedEffectCost LedEngineCost(int32_t width, int32_t height);
 // admitted as Admit admits it (with its holder's copies, its kind's shared state once, and the
 // lent surfaces of its renders beside the cycle where it has copies).
 int32_t LedEffectsFitting(int32_t effectId, int32_t width, int32_t height, int32_t copyBytesPerPixel = 0);
-// The renders that may borrow a lent surface at once: one for each LED render thread.
+// The renders that may borrow a lent surface at once (LED_LENT_SURFACES), on every machine.
 int32_t LedSurfaceRenders();
 
 class TLedEffectBudget;
@@ -71,11 +83,13 @@ private:
   friend class TLedEffectBudget;
   TLedEffectBudget *FBudget = nullptr;
   TLedEffectCost FCost;
-  // An effect admitted (counted in Admitted); one rendered beside the cycle; shared state
-  // (ChargeShared). None of them: a picture held for an effect (HoldPicture).
+  // An effect admitted (counted in Admitted); one rendered beside the cycle, with the picture its
+  // holder keeps (FKeptBytes); shared state (ChargeShared); a look held (HoldPicture).
   bool FEffect = false;
   bool FBeside = false;
   bool FShared = false;
+  bool FHeld = false;
+  int64_t FKeptBytes = 0;
 };
 
 class TLedEffectBudget {
@@ -87,7 +101,15 @@ public:
   static TLedEffectBudget &Instance();
 
   TLedEffectCost Bound() const { return {MEMORY_BOUND_BYTES}; }
-  TLedEffectCost Used() const { return {FUsedBytes.load(std::memory_order_relaxed)}; }
+  // What the effects, their shared state, the pictures kept and the effects let go but not yet
+  // freed take.
+  TLedEffectCost Used() const {
+    return {FUsedBytes.load(std::memory_order_relaxed) + keptTerm() + FOwedBytes.load(std::memory_order_relaxed)};
+  }
+  // Of Used, the pictures kept: the larger of the pictures the holders of effects rendered beside
+  // the cycle keep and the looks held.
+  TLedEffectCost Kept() const { return {keptTerm()}; }
+  TLedEffectCost Held() const { return {FHeldBytes.load(std::memory_order_relaxed)}; }
   // The LED engine's share (LedEngineCost of its canvas, and the lent surfaces of the effects
   // rendered beside the cycle), set when the canvas is made or resized.
   void SetEngineSize(int32_t width, int32_t height);
@@ -104,29 +126,41 @@ public:
   // the lent surfaces), so that part of it is not charged with the effect.
   TLedEffectCharge Admit(int32_t effectId, int32_t width, int32_t height, int32_t copyBytesPerPixel = 0);
   // The last picture of an effect a holder let go to give its room to the next (4 bytes a pixel),
-  // held until the next shows: charged whatever is held (the effect it comes from gave more back
-  // just before), and not counted as an effect.
+  // held until the next shows: counted with the pictures kept (where the effect it comes from kept
+  // one, it takes that one's room), never refused, not counted as an effect.
   TLedEffectCharge HoldPicture(int32_t width, int32_t height);
   // What is made once and shared: charged as it is made, never refused (the effects that use it
   // were admitted with room for it).
   TLedEffectCharge ChargeShared(int64_t bytes);
+  // Room an effect let go still takes while a render holds it (LedHandBack.h, FollowLetGo): owed
+  // until it is freed, then repaid.
+  void Owe(int64_t bytes);
+  void Repay(int64_t bytes);
+  TLedEffectCost Owed() const { return {FOwedBytes.load(std::memory_order_relaxed)}; }
   // Of Used, what shared state holds.
   TLedEffectCost Shared() const { return {FSharedBytes.load(std::memory_order_relaxed)}; }
 
-  // Effects counted now, and refused since the program started.
+  // Effects counted now (those rendered beside the cycle), and refused since the program started.
   int32_t Admitted() const { return FAdmitted.load(std::memory_order_relaxed); }
+  int32_t BesideAdmitted() const { return FBesideAdmitted.load(std::memory_order_relaxed); }
   int64_t RefusedSinceStart() const { return FRefusedTotal.load(std::memory_order_relaxed); }
   // Whether room was given back since the last call (the slots left out may fit now).
   bool TakeRoomGivenBack() { return FRoomGivenBack.exchange(false, std::memory_order_acq_rel); }
 
 private:
   friend class TLedEffectCharge;
-  void release(const TLedEffectCost &cost, bool effect, bool beside, bool shared);
+  void release(const TLedEffectCharge &charge);
+  int64_t keptTerm() const {
+    return std::max(FKeptBytes.load(std::memory_order_relaxed), FHeldBytes.load(std::memory_order_relaxed));
+  }
   // Charges cost when headroom more fits too.
   bool take(const TLedEffectCost &cost, int64_t headroom = 0);
 
   std::atomic<int64_t> FUsedBytes{0};
   std::atomic<int64_t> FSharedBytes{0};
+  std::atomic<int64_t> FKeptBytes{0};
+  std::atomic<int64_t> FHeldBytes{0};
+  std::atomic<int64_t> FOwedBytes{0};
   std::atomic<int32_t> FEngineWidth{0}, FEngineHeight{0};
   std::atomic<int32_t> FAdmitted{0};
   std::atomic<int32_t> FBesideAdmitted{0};

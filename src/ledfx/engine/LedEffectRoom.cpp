@@ -16,18 +16,35 @@ thread_local bool tAdmitWhatFits = false;
 // output cycle while it applies a scene (a deck slot, reserved, never waits: only in theory).
 std::mutex gLock;
 std::vector<TSuperFastEffectContainer *> gWaiting;
+// The slots that stepped back, with the turn each took (later ones behind earlier ones).
+std::vector<std::pair<TSuperFastEffectContainer *, uint64_t>> gBack;
+uint64_t gBackTurns = 0;
 std::atomic<bool> gOfferDue{false};
 
-// The waiting waiting in the show's order (the order they were made in).
+// The waiting waiting in the show's order (the order they were made in), those that stepped back
+// behind the others in the order they stepped back.
 std::vector<TSuperFastEffectContainer *> inOrder() {
-  std::vector<TSuperFastEffectContainer *> waiting;
+  struct TTurn {
+    TSuperFastEffectContainer *Slot;
+    bool Back;
+    uint64_t Order;
+  };
+  std::vector<TTurn> turns;
   {
     const std::lock_guard lock(gLock);
-    waiting = gWaiting;
+    turns.reserve(gWaiting.size());
+    for (TSuperFastEffectContainer *slot : gWaiting) {
+      const auto back = std::find_if(gBack.begin(), gBack.end(), [slot](const auto &b) { return b.first == slot; });
+      turns.push_back(back == gBack.end() ? TTurn{slot, false, slot->Serial()} : TTurn{slot, true, back->second});
+    }
   }
-  std::sort(waiting.begin(), waiting.end(), [](const TSuperFastEffectContainer *a, const TSuperFastEffectContainer *b) {
-    return a->Serial() < b->Serial();
+  std::sort(turns.begin(), turns.end(), [](const TTurn &a, const TTurn &b) {
+    return a.Back != b.Back ? !a.Back : a.Order < b.Order;
   });
+  std::vector<TSuperFastEffectContainer *> waiting;
+  waiting.reserve(turns.size());
+  for (const TTurn &t : turns)
+    waiting.push_back(t.Slot);
   return waiting;
 }
 }  // namespace
@@ -58,6 +75,23 @@ void StopWaiting(TSuperFastEffectContainer *slot) {
     *it = gWaiting.back();
     gWaiting.pop_back();
   }
+  const auto back = std::find_if(gBack.begin(), gBack.end(), [slot](const auto &b) { return b.first == slot; });
+  if (back != gBack.end()) {
+    *back = gBack.back();
+    gBack.pop_back();
+  }
+}
+
+void StepBack(TSuperFastEffectContainer *slot) {
+  const std::lock_guard lock(gLock);
+  if (std::find(gWaiting.begin(), gWaiting.end(), slot) == gWaiting.end())
+    return;
+  const uint64_t turn = ++gBackTurns;
+  const auto back = std::find_if(gBack.begin(), gBack.end(), [slot](const auto &b) { return b.first == slot; });
+  if (back != gBack.end())
+    back->second = turn;
+  else
+    gBack.emplace_back(slot, turn);
 }
 
 int Waiting() {

@@ -15,7 +15,8 @@
 //
 // A slot that gave its room back keeping its look (TSuperFastEffectContainer::GiveRoomKeepingLook:
 // the outgoing step of a GO that waits for room, a playback stopping) waits quietly too, behind
-// every slot that waited before it.
+// every slot that waited before it. So does a slot of that outgoing set that was waiting already
+// (StepBack): a set that goes never takes room before the set that comes in.
 //
 // Threads: the user-interface thread; Offer inside an engine pause (it only notes the effects to
 // make: the open batch makes them with the output running, LedEffectBatch.h).
@@ -47,6 +48,9 @@ bool WaitScopeAdmitsWhatFits();
 // A slot starts or stops waiting (called by the slot).
 void Wait(TSuperFastEffectContainer *slot);
 void StopWaiting(TSuperFastEffectContainer *slot);
+// A slot waiting steps back behind every slot waiting now (those that step back later go behind
+// it), until it stops waiting.
+void StepBack(TSuperFastEffectContainer *slot);
 
 // Slots waiting now (quietly or left out).
 int Waiting();

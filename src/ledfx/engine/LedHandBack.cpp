@@ -2,6 +2,7 @@
 
 #include "engine/EnginePause.h"
 #include "ledfx/effects/SuperFastEffectScreenCapture.h"
+#include "ledfx/engine/LedEffectBudget.h"
 #include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/SuperFastEffect.h"
 #include "platform/Futex.h"
@@ -89,8 +90,10 @@ void TLedHandBack::Release(TSuperFastEffect *effect) {
     return;
   }
   TLedHandBack &handBack = Instance();
+  handBack.FEffectsInRing.fetch_add(1, std::memory_order_acq_rel);
   if (handBack.push(screen ? hkScreenEffect : hkEffect, effect))
     return;
+  handBack.FEffectsInRing.fetch_sub(1, std::memory_order_acq_rel);
   // The ring is full (thousands let go at once): freed here after all.
   handBack.FOverflows.fetch_add(1, std::memory_order_relaxed);
   if (TEnginePause::InsideTick())
@@ -150,8 +153,36 @@ void TLedHandBack::FreeScreenThreadItems() {
   for (TSuperFastEffect *effect : items) {
     delete effect;
     FEffectsFreed.fetch_add(1, std::memory_order_relaxed);
+    FEffectsInRing.fetch_sub(1, std::memory_order_acq_rel);
     FPending.fetch_sub(1, std::memory_order_relaxed);
   }
+}
+
+void TLedHandBack::FollowLetGo(const std::shared_ptr<TSuperFastEffect> &effect, int64_t bytes) {
+  if (!effect || bytes <= 0)
+    return;
+  FLetGo.push_back({effect, bytes});
+  TLedEffectBudget::Instance().Owe(bytes);
+}
+
+int TLedHandBack::SettleLetGo() {
+  if (FLetGo.empty())
+    return 0;
+  // An effect whose last holder let go is freed where that happened, or in the ring: the room
+  // goes back once none is left there either.
+  const bool ringEmpty = FEffectsInRing.load(std::memory_order_acquire) == 0;
+  int alive = 0;
+  for (size_t i = 0; i < FLetGo.size();) {
+    if (!FLetGo[i].Effect.expired() || !ringEmpty) {
+      ++alive;
+      ++i;
+      continue;
+    }
+    TLedEffectBudget::Instance().Repay(FLetGo[i].Bytes);
+    FLetGo[i] = std::move(FLetGo.back());
+    FLetGo.pop_back();
+  }
+  return alive;
 }
 
 bool TLedHandBack::Drain(int timeoutMs) {
@@ -198,6 +229,7 @@ void TLedHandBack::run() {
       case hkEffect:
         delete static_cast<TSuperFastEffect *>(item);
         FEffectsFreed.fetch_add(1, std::memory_order_relaxed);
+        FEffectsInRing.fetch_sub(1, std::memory_order_acq_rel);
         FPending.fetch_sub(1, std::memory_order_relaxed);
         break;
       case hkScreenEffect: {

@@ -17,6 +17,12 @@
 // A screen capture effect reads the screen's thread's list of captures: it is freed on that thread
 // (FreeScreenThreadItems, which the main window's timers call).
 //
+// An effect a holder lets go while a render of it may still be out lives on until that render has
+// ended, though the holder gave its room back. So that the LED memory stays within its budget
+// however late the renders run, such an effect is followed (FollowLetGo): it counts against the
+// budget as owed room until it is freed (SettleLetGo gives the room back then), and the room for
+// the next set of effects is offered once the last set is freed.
+//
 // Threads: any thread hands back; the hand-back's own thread frees.
 
 #include <QImage>
@@ -51,6 +57,12 @@ public:
   void ReleasePicture(QImage &&picture);
   // Frees what must go on the screen's thread (screen's thread only).
   void FreeScreenThreadItems();
+  // Screen's thread: an effect a holder lets go now, which a render may still hold; bytes: the
+  // room its holder gave back, owed to the budget until the effect is freed.
+  void FollowLetGo(const std::shared_ptr<TSuperFastEffect> &effect, int64_t bytes);
+  // Screen's thread: the room of the effects followed that are freed now goes back to the budget;
+  // the count of those still alive.
+  int SettleLetGo();
   // Returns once everything handed back so far has been freed (the screen's items included when
   // called there), or after timeoutMs; whether all was.
   bool Drain(int timeoutMs = 10000);
@@ -87,6 +99,14 @@ private:
   std::mutex FScreenLock;
   std::vector<TSuperFastEffect *> FScreenItems;
   std::vector<QImage> FScreenPictures;
+  // Effects let go that a render may hold, with the room owed for each (screen's thread), and the
+  // effects in the ring not freed yet.
+  struct TLetGo {
+    std::weak_ptr<TSuperFastEffect> Effect;
+    int64_t Bytes = 0;
+  };
+  std::vector<TLetGo> FLetGo;
+  std::atomic<uint32_t> FEffectsInRing{0};
   std::atomic<uint64_t> FHandedBack{0}, FEffectsFreed{0}, FFreedInCycle{0}, FOverflows{0};
   std::thread FThread;
 };

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,9 @@ namespace {
 constexpr int RENDER_NICE = 10;
 // How much of a new render time goes into the smoothed cost (1/8).
 constexpr int COST_SHIFT = 3;
+// How often Settle looks at a copy of the last picture before it sleeps between looks, and how long.
+constexpr int SETTLE_SPINS = 64;
+constexpr int SETTLE_SLEEP_US = 100;
 }  // namespace
 
 int TLedRenderPool::DefaultThreads() { return std::clamp(UsableCores() - 1, 1, MAX_THREADS); }
@@ -434,11 +439,11 @@ void TLedRenderPool::Forget(TLedRenderJob &job) {
   job.FSlot = -1;
 }
 
-TLedRenderPool::TSettled TLedRenderPool::Settle(TLedRenderJob &job) {
+TLedRenderPool::TSettled TLedRenderPool::Settle(TLedRenderJob &job, bool lendCopy) {
   if (job.FSlot < 0)
     return soIdle;
   TSlot &slot = FSlots[size_t(job.FSlot)];
-  for (;;) {
+  for (int looks = 0;; ++looks) {
     uint32_t state = slot.State.load(std::memory_order_acquire);
     if (state == jsQueued) {
       if (takeBack(slot))
@@ -449,11 +454,30 @@ TLedRenderPool::TSettled TLedRenderPool::Settle(TLedRenderJob &job) {
       return soRendering;
     // A copy of the last picture, not a render: a short wait. A job lent to a cycle is never seen
     // here (the cycle gives it back at its end, and a holder changes between cycles), but should
-    // it be, its copy is waited out as well: the picture kept is read next.
+    // it be, its copy is waited out as well: the picture kept is read next. A machine short of
+    // processor time may hold the copying thread off: after a few looks this one sleeps between
+    // them rather than spin against it.
     if (state != jsKeeping && state != jsKeepingLent)
       return soIdle;
-    CpuRelax();
+    if (lendCopy && state == jsKeeping) {
+      if (slot.State.compare_exchange_strong(state, jsKeepingLent, std::memory_order_seq_cst))
+        return soLent;
+      continue;
+    }
+    if (looks < SETTLE_SPINS)
+      CpuRelax();
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(SETTLE_SLEEP_US));
   }
+}
+
+void TLedRenderPool::GiveBack(TLedRenderJob &job) {
+  if (job.FSlot < 0)
+    return;
+  TSlot &slot = FSlots[size_t(job.FSlot)];
+  uint32_t lent = jsKeepingLent;
+  if (slot.State.compare_exchange_strong(lent, jsKeeping, std::memory_order_seq_cst))
+    FutexWake(slot.State);
 }
 
 TLedRenderPool::THold::THold(const TLedRenderJob &job) : FPool(TLedRenderPool::Instance()), FSlot(job.FSlot) {

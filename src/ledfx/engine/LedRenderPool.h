@@ -139,9 +139,13 @@ public:
   // A job's render out settled for a change of its holder inside an engine pause, without waiting
   // for a render: a job still queued is taken back (its hand-out's steps are dropped), the short
   // copy of one starting is waited out. soRendering: a render is out, and the picture its holder
-  // kept before it began is the last finished one.
-  enum TSettled { soIdle, soRendering };
-  TSettled Settle(TLedRenderJob &job);
+  // kept before it began is the last finished one. lendCopy: a copy still running is not waited
+  // for; the job is lent instead (soLent): its render waits until GiveBack, so the holder's own
+  // picture stands and may be read meanwhile (the copy's picture may not).
+  enum TSettled { soIdle, soRendering, soLent };
+  TSettled Settle(TLedRenderJob &job, bool lendCopy = false);
+  // A job Settle lent goes on to its render.
+  void GiveBack(TLedRenderJob &job);
 
   // Holds renders back for a change made in place: while it lives, the jobs held are not handed
   // out (the cycle maps their last finished pictures), and Wait returns once none of them renders

@@ -1,12 +1,38 @@
 #include "ledfx/engine/LedWorkCanvases.h"
 
 #include "engine/EnginePause.h"
+#include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedRenderPool.h"
+#include "platform/Futex.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 thread_local TLedWorkCanvases *tBound = nullptr;
+// How long a render waiting for a surface sleeps before it looks again (a wake can only be
+// missed by a surface made or swept meanwhile).
+constexpr int64_t SURFACE_WAIT_LOOK_NS = 2000000;
+
+// Whether the calling thread is one of the LED render threads (by the name each carries; looked
+// up once a thread).
+bool onRenderThread() {
+  thread_local int known = -1;
+  if (known < 0) {
+    char name[32] = {};
+    known = pthread_getname_np(pthread_self(), name, sizeof name) == 0 &&
+                    std::strcmp(name, LED_RENDER_THREAD_NAME) == 0
+                ? 1
+                : 0;
+  }
+  return known == 1;
+}
 }  // namespace
 
 void TSuperFastCoverage::Fit(int32_t width, int32_t height) {
@@ -73,11 +99,7 @@ TLedLentSurfaces &TLedLentSurfaces::Instance() {
   return surfaces;
 }
 
-TLedWorkCanvases *TLedLentSurfaces::Take(int32_t width, int32_t height) {
-  const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-  if (pixels == 0)
-    return nullptr;
-  // A free surface of the size.
+TLedWorkCanvases *TLedLentSurfaces::takeFree(int32_t width, int32_t height, size_t pixels) {
   for (TSlot &slot : FSlots) {
     uint32_t free = ssFree;
     if (slot.State.load(std::memory_order_acquire) == ssFree &&
@@ -87,19 +109,68 @@ TLedWorkCanvases *TLedLentSurfaces::Take(int32_t width, int32_t height) {
       slot.State.store(ssFree, std::memory_order_release);
     }
   }
-  // None: one is made, never by the output tick.
-  if (TEnginePause::InsideTick())
+  return nullptr;
+}
+
+TLedWorkCanvases *TLedLentSurfaces::make(int32_t width, int32_t height, int32_t wanted) {
+  // One thread makes at a time, so that those that need one at once make no more than are wanted.
+  uint32_t idle = 0;
+  if (!FMaking.compare_exchange_strong(idle, 1, std::memory_order_acq_rel))
     return nullptr;
+  TLedWorkCanvases *mine = nullptr;
+  const size_t pixels = size_t(width) * size_t(height);
   for (TSlot &slot : FSlots) {
+    if (CountOf(width, height) >= wanted)
+      break;
     uint32_t empty = ssEmpty;
     if (slot.State.load(std::memory_order_acquire) != ssEmpty ||
         !slot.State.compare_exchange_strong(empty, ssBusy, std::memory_order_acq_rel))
       continue;
     slot.Set.SetSurfaceSize(width, height);
     slot.Bytes.store(int64_t(pixels) * int64_t(sizeof(TColor32)), std::memory_order_relaxed);
-    return &slot.Set;
+    if (!mine)
+      mine = &slot.Set;
+    else
+      slot.State.store(ssFree, std::memory_order_release);
   }
-  return nullptr;
+  FMaking.store(0, std::memory_order_release);
+  FGiven.fetch_add(1, std::memory_order_acq_rel);
+  FutexWake(FGiven);
+  return mine;
+}
+
+TLedWorkCanvases *TLedLentSurfaces::Take(int32_t width, int32_t height) {
+  const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+  if (pixels == 0)
+    return nullptr;
+  // Made and waited for beside the tick only (a render thread is beside it); the screen's thread
+  // never waits for a render either.
+  const bool beside = !TEnginePause::InsideTick() || onRenderThread();
+  const QCoreApplication *app = QCoreApplication::instance();
+  const bool mayMake = beside;
+  const bool mayWait = beside && (!app || QThread::currentThread() != app->thread());
+  // As many as the budget counts for the effects rendered beside the cycle, at least one.
+  const int32_t wanted =
+      std::clamp(TLedEffectBudget::Instance().BesideAdmitted(), int32_t(1), int32_t(LED_LENT_SURFACES));
+  bool waited = false;
+  for (;;) {
+    const uint32_t given = FGiven.load(std::memory_order_acquire);
+    if (TLedWorkCanvases *set = takeFree(width, height, pixels))
+      return set;
+    if (mayMake && CountOf(width, height) < wanted)
+      if (TLedWorkCanvases *set = make(width, height, wanted))
+        return set;
+    // Nothing of this size to wait for (an effect of another size than the area's), unless another
+    // thread is making them.
+    if (!mayWait || (CountOf(width, height) == 0 && FMaking.load(std::memory_order_acquire) == 0))
+      return nullptr;
+    if (!waited) {
+      waited = true;
+      FWaits.fetch_add(1, std::memory_order_relaxed);
+    }
+    // A render holds each one for the length of its render: one is given back soon.
+    FutexWait(FGiven, given, MonotonicNowNs() + SURFACE_WAIT_LOOK_NS);
+  }
 }
 
 void TLedLentSurfaces::Give(TLedWorkCanvases *set) {
@@ -115,6 +186,8 @@ void TLedLentSurfaces::Give(TLedWorkCanvases *set) {
       slot.Bytes.store(0, std::memory_order_relaxed);
       slot.State.store(ssEmpty, std::memory_order_release);
     }
+    FGiven.fetch_add(1, std::memory_order_acq_rel);
+    FutexWake(FGiven);
     return;
   }
 }

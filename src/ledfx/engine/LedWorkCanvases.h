@@ -27,6 +27,10 @@
 
 // A drawing surface's pixels: 4 bytes each.
 inline constexpr int32_t LED_SURFACE_BYTES_PER_PIXEL = 4;
+// The drawing surfaces lent to the renders with no set bound, at most, for each size: the renders
+// that draw at once beyond these wait for one. A fixed number, so that what fits in the LED memory
+// is the same on every machine, however many render threads its cores give.
+inline constexpr int32_t LED_LENT_SURFACES = 4;
 
 class TLedWorkCanvases {
 public:
@@ -58,22 +62,28 @@ private:
   TSuperFastCoverage FCoverage;
 };
 
-// The drawing surfaces the renders with no set bound borrow, one at a time each: so many are made
-// as renders run at once (a few, one for each LED render thread), not one for every effect. Each
-// is made on a render thread at its first need (beside the tick, never in it), at the size the
-// renders ask for; the LED effect budget counts them with the engine (LedEffectBudget.h). Those
-// of another size than the LED area go when the area has changed (Sweep, not from the tick).
-// Only the surface is lent (a polygon's coverage stays with the image that fills it).
+// The drawing surfaces the renders with no set bound borrow, one at a time each: a fixed few for
+// each size (LED_LENT_SURFACES), whatever the number of render threads, so that what they take is
+// what the LED effect budget counts (LedEffectBudget.h) on every machine. They are made beside the
+// tick, never in it: all that the budget counts for a size at once (one for each effect rendered
+// beside the cycle, up to the few) by the first thread that needs one and may make it (the thread
+// that makes effects beside the screen's, which draws each effect's first picture there). A render
+// that finds all of them busy waits until one is given back, so no effect keeps a surface of its
+// own behind the budget's back; only the screen's thread (a window's preview) never waits and
+// keeps what it needs itself, as before. Those of another size than the LED area go when the area
+// has changed (Sweep, not from the tick). Only the surface is lent (a polygon's coverage stays with
+// the image that fills it).
 //
-// Threads: Take and Give on any render thread (lock-free); Take in the output tick only finds a
-// surface made before, never makes one.
+// Threads: Take and Give on any render thread (lock-free; a wait sleeps on a futex word); Take in
+// the output tick only finds a surface made before, never makes one.
 class TLedLentSurfaces {
 public:
   static constexpr int MAX_SURFACES = 20;
   static TLedLentSurfaces &Instance();
 
   // A set whose surface has width x height pixels, for the calling render alone until Give;
-  // null when none is free and none can be made here.
+  // null when none can be had here (none of that size made, and none to be made on this thread,
+  // or the screen's thread finds all busy).
   TLedWorkCanvases *Take(int32_t width, int32_t height);
   void Give(TLedWorkCanvases *set);
   // The free surfaces of another size than width x height go (user-interface thread).
@@ -82,6 +92,8 @@ public:
   // Those made for width x height.
   int32_t CountOf(int32_t width, int32_t height) const;
   int64_t Bytes() const;
+  // Renders that waited for a surface another render held.
+  uint64_t Waits() const { return FWaits.load(std::memory_order_relaxed); }
 
 private:
   enum : uint32_t { ssEmpty = 0, ssFree, ssBusy };
@@ -90,7 +102,16 @@ private:
     TLedWorkCanvases Set;
     std::atomic<int64_t> Bytes{0};
   };
+  TLedWorkCanvases *takeFree(int32_t width, int32_t height, size_t pixels);
+  // Makes surfaces of the size until `wanted` exist; one of them, busy for the caller (null: no
+  // room in the slots).
+  TLedWorkCanvases *make(int32_t width, int32_t height, int32_t wanted);
   std::array<TSlot, MAX_SURFACES> FSlots;
+  // Bumped at every Give; renders waiting for a surface sleep on it.
+  std::atomic<uint32_t> FGiven{0};
+  // A thread makes surfaces now.
+  std::atomic<uint32_t> FMaking{0};
+  std::atomic<uint64_t> FWaits{0};
 };
 
 // Binds a set to the calling thread for its scope, unless one is bound already (a render inside a

@@ -37,6 +37,7 @@
 #include "ledfx/effects/SuperFastEffectYoYo.h"
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "ledfx/engine/LedCanvasResize.h"
+#include "ledfx/engine/LedDeckChange.h"
 #include "ledfx/engine/LedEffectBatch.h"
 #include "ledfx/engine/LedEffectRoom.h"
 #include "ledfx/engine/LedHandBack.h"
@@ -339,7 +340,10 @@ void TSuperFastEffectContainer::makeEffect() {
   leavingCharge.Release();
   const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
   const bool makes = kind && kind->Make;
-  TLedEffectBatch *open = TLedEffectBatch::Active();
+  // A deck slot's effects are made beside the output by a deck change and swapped in with the
+  // decks' render held back; one made here is made at once, never handed over by a batch (whose
+  // hand-over does not hold that render back).
+  TLedEffectBatch *open = FReserved ? nullptr : TLedEffectBatch::Active();
   // A script starts its script as it is made: made at once, never by a batch.
   TLedEffectBatch *batch = FEffectId == SUPERFAST_EFFECT_SCRIPT ? nullptr : open;
   const bool keepShowing = FLook && open && (batch || !makes);
@@ -689,27 +693,32 @@ void TSuperFastEffectContainer::keepItems(const QString &prefix, const QStringLi
                             << "items and drops" << dropped << "more";
 }
 
-void TSuperFastEffectContainer::SetParametersAsString(const QString &prefix, const QString &text) {
+bool TSuperFastEffectContainer::textEffectId(const QString &prefix, const QStringList &items, int32_t &id) const {
   const QString key = prefix + QStringLiteral("EffectId");
-  const QStringList items = CommaTextToList(text);
   for (const QString &item : items) {
     const qsizetype eq = item.indexOf(u'=');
-    if (eq < 0 || item.left(eq) != key)
+    if (eq < 0 || QStringView(item).left(eq) != key)
       continue;
-    int32_t id = 0;
-    if (!TryStrToInt(item.mid(eq + 1), id)) {
-      qCWarning(lcLedEffects) << "effect id" << item.mid(eq + 1).left(64) << "is not a number; the slot keeps effect"
-                              << FEffectId;
-      return;
-    }
-    SetEffectId(id);
-    ++FGeneration;
-    if (FEffect)
-      applyToEffect(prefix, text);
-    else
-      keepItems(prefix, items, FPending != nullptr);
-    return;
+    if (TryStrToInt(item.mid(eq + 1), id))
+      return true;
+    qCWarning(lcLedEffects) << "effect id" << item.mid(eq + 1).left(64) << "is not a number; the slot keeps effect"
+                            << FEffectId.load(std::memory_order_relaxed);
+    return false;
   }
+  return false;
+}
+
+void TSuperFastEffectContainer::SetParametersAsString(const QString &prefix, const QString &text) {
+  const QStringList items = CommaTextToList(text);
+  int32_t id = 0;
+  if (!textEffectId(prefix, items, id))
+    return;
+  SetEffectId(id);
+  ++FGeneration;
+  if (FEffect)
+    applyToEffect(prefix, text);
+  else
+    keepItems(prefix, items, FPending != nullptr);
 }
 
 uint8_t TSuperFastEffectContainer::GetIntensityFromPixel(int32_t x, int32_t y) const {
@@ -717,4 +726,133 @@ uint8_t TSuperFastEffectContainer::GetIntensityFromPixel(int32_t x, int32_t y) c
     return 0;
   const TColor32 c = FEffect->PixelS(x, y);
   return LedMonoValue(RedComponent(c), GreenComponent(c), BlueComponent(c));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deck changes
+
+namespace {
+// The items of prefix in a parameter text, without the effect id: name and value.
+std::vector<std::pair<QString, QString>> prefixItems(const QString &prefix, const QStringList &items) {
+  std::vector<std::pair<QString, QString>> named;
+  const QString idKey = prefix + QStringLiteral("EffectId");
+  for (const QString &item : items) {
+    const qsizetype eq = item.indexOf(u'=');
+    if (eq < 0 || !item.startsWith(prefix) || QStringView(item).left(eq) == idKey)
+      continue;
+    named.emplace_back(item.mid(prefix.size(), eq - prefix.size()), item.mid(eq + 1));
+  }
+  return named;
+}
+}  // namespace
+
+void TSuperFastEffectContainer::PrepareChange(const QString &prefix, const QString &text, const QStringList &items,
+                                              TLedSlotChange &change) const {
+  int32_t id = 0;
+  if (!textEffectId(prefix, items, id))
+    return;
+  if (id < 0)
+    id = SUPERFAST_EFFECT_SCRIPT;
+  change.Id = id;
+  change.Width = FWidth;
+  change.Height = FHeight;
+  change.Kind = id == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(id);
+  if (!change.Kind || !change.Kind->Make) {
+    // No effect for this id: the slot keeps what the text says of it, as it read it.
+    change.What = TLedSlotChange::scKeep;
+    if (id != SUPERFAST_EFFECT_OFF) {
+      change.KeptItems = prefixItems(prefix, items);
+      if (change.KeptItems.size() > size_t(MAX_KEPT_ITEMS))
+        change.KeptItems.resize(size_t(MAX_KEPT_ITEMS));
+    }
+    return;
+  }
+  const bool same = id == FEffectId.load(std::memory_order_relaxed);
+  if (same && FEffect) {
+    // Only the parameters the text names change. Each of them as it stands already: the effect
+    // only starts its frames again, as it does when its parameters are read.
+    const std::vector<std::pair<QString, QString>> asked = prefixItems(prefix, items);
+    const std::vector<std::pair<QString, QString>> now =
+        prefixItems(resizePrefix(), CommaTextToList(FEffect->GetParametersAsString(resizePrefix())));
+    const bool unchanged = std::all_of(asked.begin(), asked.end(), [&](const auto &a) {
+      const auto it = std::find_if(now.begin(), now.end(), [&](const auto &n) { return n.first == a.first; });
+      return it == now.end() || it->second == a.second;
+    });
+    if (unchanged) {
+      change.What = TLedSlotChange::scRestart;
+      change.Restarts = FEffect.get();
+      return;
+    }
+  }
+  // A new effect: made anew with the text's parameters over those of the effect it replaces
+  // (the same id), never changed in place while the decks render it.
+  change.What = TLedSlotChange::scMake;
+  if (same)
+    change.Carried = currentItems(resizePrefix());
+  change.Global = FGlobalColorChanger;
+  change.Scripts = id == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr;
+  change.Prefix = prefix;
+  change.Text = text;
+  // A script runs its script as it starts, and a script may reach what the tick reads: made in
+  // the pause that takes it. A GIF reads the program's GIF library, a screen capture the screen:
+  // made on the screen's thread.
+  change.Where = id == SUPERFAST_EFFECT_SCRIPT                                            ? TLedSlotChange::mwInPause
+                 : id == SUPERFAST_EFFECT_GIF || id == SUPERFAST_EFFECT_SCREEN_CAPTURE ? TLedSlotChange::mwScreenThread
+                                                                                        : TLedSlotChange::mwBeside;
+}
+
+void TSuperFastEffectContainer::MakeChange(TLedSlotChange &change) {
+  if (change.What != TLedSlotChange::scMake || !change.Kind || !change.Kind->Make || change.Effect)
+    return;
+  std::shared_ptr<TSuperFastEffect> effect =
+      makeCounted(*change.Kind, change.Width, change.Height, change.Global, change.Scripts);
+  // A script may have drawn while it started: its surface stays.
+  if (change.Id != SUPERFAST_EFFECT_SCRIPT)
+    effect->ReleaseDrawingSurface();
+  if (!change.Carried.isEmpty())
+    effect->SetParametersAsString(resizePrefix(), change.Carried);
+  effect->SetParametersAsString(change.Prefix, change.Text);
+  change.View = viewOf(effect.get());
+  change.Effect = std::move(effect);
+}
+
+bool TSuperFastEffectContainer::ChangeFits(const TLedSlotChange &change) const {
+  return change.What == TLedSlotChange::scNone || (change.Width == FWidth && change.Height == FHeight);
+}
+
+void TSuperFastEffectContainer::TakeChange(TLedSlotChange &change) {
+  switch (change.What) {
+  case TLedSlotChange::scNone:
+    return;
+  case TLedSlotChange::scRestart:
+    if (FEffect && FEffect.get() == change.Restarts)
+      FEffect->ChangeNow = true;
+    break;
+  case TLedSlotChange::scMake:
+    if (!change.Effect)
+      // Not made (a script that failed to start): the slot renders nothing, as for an id without
+      // an effect.
+      change.KeptItems.clear();
+    [[fallthrough]];
+  case TLedSlotChange::scKeep:
+    // What the slot lets go stays in the change, which goes after the pause (an effect whose
+    // last reference goes inside it is handed back).
+    FEffect.swap(change.Effect);
+    FView.swap(change.View);
+    FKeptItems.swap(change.KeptItems);
+    ++FItemsSerial;
+    if (FEffect) {
+      FEffect->SetMasterSpeed(MasterSpeed());
+      FEffect->SetMerge(MergeFrames());
+    }
+    break;
+  }
+  FEffectId.store(change.Id, std::memory_order_relaxed);
+  ++FGeneration;
+  cancelPending();
+  FLeftOut = false;
+  FQuiet = false;
+  dropOutgoing();
+  dropLook();
+  syncWaiting();
 }

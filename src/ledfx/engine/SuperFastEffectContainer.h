@@ -22,17 +22,24 @@
 // the new effect shows. Effects are shared (LedHandBack.h): one the slot lets go while a render of
 // it is out goes once that render has ended.
 //
-// Threads: Render and GetIntensityFromPixel run on the output cycle. SetEffectId, Resize, Reset
-// and SetParametersAsString destroy and create the effect: they run on the user-interface thread
-// inside an engine pause (or in the tick when the tick applies a scene). Resize inside a resize of
-// the LED area (LedCanvasResize.h) notes the effect in the first pause and takes the effect made
-// for it in the second. Master speed and crossfade are atomics any thread may set.
+// The LED panel's deck slots (reserved) never wait for a batch: their changes are noted, made
+// beside the screen's thread and taken whole with the decks' other slots and mixers
+// (LedDeckChange.h: PrepareChange, MakeChange, TakeChange), so that a render of the decks always
+// finds an effect to draw until the one that replaces it exists.
+//
+// Threads: Render and GetIntensityFromPixel run where the slot's holder renders (the output cycle,
+// an LED render thread). SetEffectId, Resize, Reset and SetParametersAsString destroy and create
+// the effect: they run on the user-interface thread inside an engine pause with the slot's renders
+// held back. Resize inside a resize of the LED area (LedCanvasResize.h) notes the effect in the
+// first pause and takes the effect made for it in the second. Master speed and crossfade are
+// atomics any thread may set.
 
 #include "ledfx/engine/LedEffectBudget.h"
 #include "ledfx/engine/SuperFastEffect.h"
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -41,6 +48,7 @@
 #include <vector>
 
 class TScripts;
+struct TLedSlotChange;
 struct TPendingLedEffect;
 
 // What a slot's holder does with the look of an effect the slot lets go before the next exists.
@@ -189,8 +197,22 @@ public:
   // A batch makes the effect of the current id; the slot renders nothing until it takes it.
   bool Pending() const { return FPending != nullptr; }
 
+  // A change of the slot made beside the output (LedDeckChange.h). What the text (split into its
+  // items) makes of the slot as it stands, noted on the screen's thread; the effect made from that
+  // alone (any thread, or the screen's for the kinds that read what the program shares);
+  // whether the slot can take it (the canvas not resized since); taken, inside an engine pause
+  // while no render of the slot is out: what the slot lets go stays in the change.
+  void PrepareChange(const QString &prefix, const QString &text, const QStringList &items,
+                     TLedSlotChange &change) const;
+  static void MakeChange(TLedSlotChange &change);
+  bool ChangeFits(const TLedSlotChange &change) const;
+  void TakeChange(TLedSlotChange &change);
+
 private:
   class TResizeItem;
+  // The id of the text's first "<prefix>EffectId" item; false without one, or (logged) when its
+  // value is not an integer.
+  bool textEffectId(const QString &prefix, const QStringList &items, int32_t &id) const;
   friend class TLedEffectBatch;
   // The batch's side: what the effect is made with, taken from the slot (user-interface thread);
   // the effect made from that alone (any thread, outside the pause); taken (inside it).

@@ -1,10 +1,12 @@
 #include "ledfx/engine/SuperFastEffectController.h"
 
 #include "ledfx/engine/LedCanvasResize.h"
+#include "ledfx/engine/LedDeckChange.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/SuperFastEffectParameter.h"
 #include "engine/EnginePause.h"
+#include "platform/CommaText.h"
 #include "platform/Rtl.h"
 
 #include <cstring>
@@ -174,6 +176,8 @@ void TSuperFastEffectController::SetMergeFrames(bool v) {
 }
 
 void TSuperFastEffectController::ResetAll() {
+  // A deck change noted before the reset is not taken after it.
+  ++FDeckEpoch;
   paused([&] {
     FMixerL->ResetAll();
     FMixerR->ResetAll();
@@ -281,6 +285,71 @@ void TSuperFastEffectController::SetConfigFromScene(const QString &s) {
 void TSuperFastEffectController::SetConfigForSceneLeftRight(const QString &s, bool leftMixer) {
   stopPresetList();
   (leftMixer ? FMixerL : FMixerR)->SetParametersAsString(QString(), s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deck changes made beside the output
+
+void TSuperFastEffectController::beginNote(TLedDeckChange &change) {
+  change.Epoch = FDeckEpoch;
+  // The effects' first draws, apart from the sequence the output cycle draws from.
+  change.Random.SetSeed(DrawSeed(FDeckRandom));
+}
+
+void TSuperFastEffectController::noteDeck(int deck, const QString &prefix, const QString &text,
+                                          const QStringList &items, TLedDeckChange &change) const {
+  if (text.isEmpty())
+    return;
+  change.Mixers[size_t(deck)] = TSuperFastMixer::ReadSettings(prefix, text, items);
+  const TSuperFastEffectContainer &left = deck == 0 ? *FContainerLL : *FContainerRL;
+  const TSuperFastEffectContainer &right = deck == 0 ? *FContainerLR : *FContainerRR;
+  right.PrepareChange(prefix + u'R', text, items, change.Slots[size_t(deck * 2 + 1)]);
+  left.PrepareChange(prefix + u'L', text, items, change.Slots[size_t(deck * 2)]);
+}
+
+void TSuperFastEffectController::NoteConfigFromScene(const QString &s, TLedDeckChange &change) {
+  beginNote(change);
+  change.StopPresetList = true;
+  const QStringList items = CommaTextToList(s);
+  noteDeck(0, QStringLiteral("ML"), s, items, change);
+  noteDeck(1, QStringLiteral("MR"), s, items, change);
+  if (!s.isEmpty())
+    change.Mixers[2] = TSuperFastMixer::ReadSettings(QStringLiteral("MM"), s, items);
+}
+
+void TSuperFastEffectController::NoteConfigForSceneLeftRight(const QString &s, bool leftMixer,
+                                                             TLedDeckChange &change) {
+  beginNote(change);
+  change.StopPresetList = true;
+  noteDeck(leftMixer ? 0 : 1, QString(), s, CommaTextToList(s), change);
+}
+
+bool TSuperFastEffectController::NotePreset(const QString &name, bool leftMixer, TLedDeckChange &change) {
+  const int32_t i = presetIndex(name);
+  if (i < 0 || i >= FLEDPresetsValues.size())
+    return false;
+  beginNote(change);
+  const QString &text = FLEDPresetsValues[i];
+  noteDeck(leftMixer ? 0 : 1, QString(), text, CommaTextToList(text), change);
+  return true;
+}
+
+TSuperFastEffectController::TTaken TSuperFastEffectController::TakeDeckChange(TLedDeckChange &change) {
+  if (change.Epoch != FDeckEpoch)
+    return tkDropped;
+  for (size_t i = 0; i < FContainers.size(); ++i)
+    if (!FContainers[i]->ChangeFits(change.Slots[i]))
+      return tkStale;
+  change.MakeInPause();
+  if (change.StopPresetList)
+    stopPresetList();
+  for (size_t i = 0; i < FContainers.size(); ++i)
+    FContainers[i]->TakeChange(change.Slots[i]);
+  // After the slots: a deck's speed reaches its new effects.
+  FMixerL->ApplySettings(change.Mixers[0]);
+  FMixerR->ApplySettings(change.Mixers[1]);
+  FMixer->ApplySettings(change.Mixers[2]);
+  return tkTaken;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,11 +4,14 @@
 // presets (a name and a deck's mixer text), the position presets and the preset lists with
 // their playback; the scene configuration text; and the show section "superFastEffectController".
 //
-// Threads: Render, VerifyPresetList and the scene operations (SetConfigFromScene,
-// SetConfigForSceneLeftRight, StartPresetList) run on the output cycle (or on the user-interface
-// thread inside an engine pause). The preset, preset-list, resize and XML operations run on the
-// user-interface thread and change what the tick walks inside the engine pause that runPaused
-// provides. The master settings are atomics (see TSuperFastMixer).
+// Threads: Render and VerifyPresetList run where the LED panel renders (an LED render thread
+// beside the output cycle, or the cycle itself). Everything else runs on the user-interface
+// thread; what the render reads (the slots' effects, the preset-list playback) changes only
+// inside the pause that runPaused provides, which holds the panel's render back first, or in the
+// taking of a deck change (LedDeckChange.h), which the desk runs the same way. The scene
+// operations (SetConfigFromScene, SetConfigForSceneLeftRight) change the decks at once, inside
+// such a pause; the desk makes scenes' and presets' effects beside the output instead (Note...,
+// TakeDeckChange). The master settings are atomics (see TSuperFastMixer).
 
 #include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
@@ -25,6 +28,7 @@
 #include <functional>
 #include <memory>
 
+class TLedDeckChange;
 class TScripts;
 class TSuperFastColorChanger;
 class TRandomGenerator;
@@ -128,6 +132,20 @@ public:
   // Stops preset-list playback, then the chosen deck reads s.
   void SetConfigForSceneLeftRight(const QString &s, bool leftMixer);
 
+  // The same changes made beside the output (LedDeckChange.h), noted on the screen's thread from
+  // the engine as it stands: a scene's whole configuration, a deck's, a preset into a deck (false:
+  // no such preset, nothing noted).
+  void NoteConfigFromScene(const QString &s, TLedDeckChange &change);
+  void NoteConfigForSceneLeftRight(const QString &s, bool leftMixer, TLedDeckChange &change);
+  bool NotePreset(const QString &name, bool leftMixer, TLedDeckChange &change);
+  // Takes a change in one step, inside an engine pause while no render of the decks is out and
+  // none can start: tkStale when the canvas was resized since it was noted (nothing taken: note it
+  // again), tkDropped when the engine was reset since (the decks off, a new show).
+  enum TTaken { tkTaken, tkStale, tkDropped };
+  TTaken TakeDeckChange(TLedDeckChange &change);
+  // Counts the resets of the engine (ResetAll); screen's thread.
+  uint64_t DeckEpoch() const { return FDeckEpoch; }
+
   // Preset-list playback (from the output cycle, or from the user-interface thread inside an
   // engine pause: the check reads the name and position in the tick).
   void SetExecutePresetList(bool value);
@@ -157,6 +175,10 @@ private:
   void paused(const std::function<void()> &change);
   void stopPresetList();
   int32_t presetIndex(const QString &name) const;
+  // A deck's part of a deck change: its mixer's settings and its two slots (an empty text: none).
+  void noteDeck(int deck, const QString &prefix, const QString &text, const QStringList &items,
+                TLedDeckChange &change) const;
+  void beginNote(TLedDeckChange &change);
 
   TSuperFastColorChanger *FSuperFastColorChanger;
   std::unique_ptr<TSuperFastEffectContainer> FContainerLL, FContainerLR, FContainerRL, FContainerRR;
@@ -181,4 +203,7 @@ private:
   TLedWorkCanvases FWork;
   std::unique_ptr<TLedWorkCanvases> FWorkRight;
   const uint64_t FSerial;
+  uint64_t FDeckEpoch = 0;
+  // Seeds what the effects of each deck change draw as they start (screen's thread).
+  TRandomGenerator FDeckRandom;
 };

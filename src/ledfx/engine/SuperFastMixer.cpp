@@ -476,82 +476,96 @@ QString TSuperFastMixer::GetParametersAsString(const QString &prefix) const {
 void TSuperFastMixer::SetParametersAsString(const QString &prefix, const QString &value) {
   if (value.isEmpty())
     return;
-  for (auto *flag : {&FRChannel, &FGChannel, &FBChannel, &FAChannel, &FWChannel})
-    flag->store(true, std::memory_order_relaxed);
-  for (auto *flag : {&FInvertVertical, &FInvertHorizontal, &FZAuto, &FZRotate, &FZX, &FZY})
-    flag->store(false, std::memory_order_relaxed);
-
-  bool crossfader = false, mode = false, speed = false, pixMix = false, strobe = false;
   const QStringList items = CommaTextToList(value);
+  ApplySettings(ReadSettings(prefix, value, items));
+  if (FContainerRight)
+    FContainerRight->SetParametersAsString(prefix + u'R', value);
+  if (FContainerLeft)
+    FContainerLeft->SetParametersAsString(prefix + u'L', value);
+}
+
+TSuperFastMixerSettings TSuperFastMixer::ReadSettings(const QString &prefix, const QString &text,
+                                                       const QStringList &items) {
+  TSuperFastMixerSettings s;
+  s.Given = !text.isEmpty();
+  if (!s.Given)
+    return s;
   for (const QString &item : items) {
     const qsizetype eq = item.indexOf(u'=');
     if (eq < 0 || !item.startsWith(prefix))
       continue;
     const QStringView key = QStringView(item).mid(prefix.size(), eq - prefix.size());
-    const QString text = item.mid(eq + 1);
-    const auto integer = [&](bool &seen, auto set) {
+    const QString value = item.mid(eq + 1);
+    // A value that is not a number (or flag) is skipped with a warning and counts as absent.
+    const auto integer = [&](int32_t &field) {
       int32_t n = 0;
-      if (!TryStrToInt(text, n)) {
-        qCWarning(lcLedEffects) << "mixer value" << key.toString() << "=" << text.left(32) << "is not a number";
-        return;
-      }
-      set(n);
-      seen = true;
+      if (TryStrToInt(value, n))
+        field = n;
+      else
+        qCWarning(lcLedEffects) << "mixer value" << key.toString() << "=" << value.left(32) << "is not a number";
     };
-    const auto flag = [&](auto set) {
+    const auto flag = [&](bool &field) {
       bool b = false;
-      if (!readFlag(text, b)) {
-        qCWarning(lcLedEffects) << "mixer flag" << key.toString() << "=" << text.left(32) << "is not a flag";
-        return;
-      }
-      set(b);
+      if (readFlag(value, b))
+        field = b;
+      else
+        qCWarning(lcLedEffects) << "mixer flag" << key.toString() << "=" << value.left(32) << "is not a flag";
     };
     if (key == QLatin1String("MixerCrossfaderPosition"))
-      integer(crossfader, [this](int32_t n) { SetCrossfaderPosition(n); });
+      integer(s.Crossfader);
     else if (key == QLatin1String("MixerMixMode"))
-      integer(mode, [this](int32_t n) { SetMixModeIndex(n); });
+      integer(s.Mode);
     else if (key == QLatin1String("MixerSpeed"))
-      integer(speed, [this](int32_t n) { SetMixerSpeed(n); });
+      integer(s.Speed);
     else if (key == QLatin1String("MixerStrobe"))
-      integer(strobe, [this](int32_t n) { SetStrobe(n); });
-    else if (key == QLatin1String("MixerUsePixMixColor")) {
-      SetUsePixMixColor(text == QLatin1String("true"));
-      pixMix = true;
-    } else if (key == QLatin1String("MixerRChannel"))
-      flag([this](bool b) { SetRChannel(b); });
+      integer(s.Strobe);
+    else if (key == QLatin1String("MixerUsePixMixColor"))
+      s.PixMix = value == QLatin1String("true");
+    else if (key == QLatin1String("MixerRChannel"))
+      flag(s.RChannel);
     else if (key == QLatin1String("MixerGChannel"))
-      flag([this](bool b) { SetGChannel(b); });
+      flag(s.GChannel);
     else if (key == QLatin1String("MixerBChannel"))
-      flag([this](bool b) { SetBChannel(b); });
+      flag(s.BChannel);
     else if (key == QLatin1String("MixerAChannel"))
-      flag([this](bool b) { SetAChannel(b); });
+      flag(s.AChannel);
     else if (key == QLatin1String("MixerWChannel"))
-      flag([this](bool b) { SetWChannel(b); });
+      flag(s.WChannel);
     else if (key == QLatin1String("MixerIVert"))
-      flag([this](bool b) { SetInvertVertical(b); });
+      flag(s.InvertVertical);
     else if (key == QLatin1String("MixerIHorz"))
-      flag([this](bool b) { SetInvertHorizontal(b); });
+      flag(s.InvertHorizontal);
     else if (key == QLatin1String("ZAuto"))
-      flag([this](bool b) { SetZAuto(b); });
+      flag(s.ZAuto);
     else if (key == QLatin1String("ZRotate"))
-      flag([this](bool b) { SetZRotate(b); });
+      flag(s.ZRotate);
     else if (key == QLatin1String("ZX"))
-      flag([this](bool b) { SetZX(b); });
+      flag(s.ZX);
     else if (key == QLatin1String("ZY"))
-      flag([this](bool b) { SetZY(b); });
+      flag(s.ZY);
   }
-  if (!crossfader)
-    SetCrossfaderPosition(0);
-  if (!mode)
-    SetMixModeIndex(SUPERFAST_MIX_ADDICTIVE);
-  if (!speed)
-    SetMixerSpeed(0);
-  if (!pixMix)
-    SetUsePixMixColor(false);
-  if (!strobe)
-    SetStrobe(0);
-  if (FContainerRight)
-    FContainerRight->SetParametersAsString(prefix + u'R', value);
-  if (FContainerLeft)
-    FContainerLeft->SetParametersAsString(prefix + u'L', value);
+  return s;
+}
+
+void TSuperFastMixer::ApplySettings(const TSuperFastMixerSettings &s) {
+  if (!s.Given)
+    return;
+  SetCrossfaderPosition(s.Crossfader);
+  SetMixModeIndex(s.Mode);
+  SetMixerSpeed(s.Speed);
+  SetUsePixMixColor(s.PixMix);
+  SetStrobe(s.Strobe);
+  SetRChannel(s.RChannel);
+  SetGChannel(s.GChannel);
+  SetBChannel(s.BChannel);
+  SetAChannel(s.AChannel);
+  SetWChannel(s.WChannel);
+  SetInvertVertical(s.InvertVertical);
+  SetInvertHorizontal(s.InvertHorizontal);
+  SetZRotate(s.ZRotate);
+  SetZX(s.ZX);
+  SetZY(s.ZY);
+  // Off without a draw; switched on, new current flags are drawn at once.
+  FZAuto.store(false, std::memory_order_relaxed);
+  SetZAuto(s.ZAuto);
 }

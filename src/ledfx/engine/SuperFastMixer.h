@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -80,6 +81,21 @@ private:
   int FFront = 2;
 };
 
+// What a mixer text sets of the mixer itself (its slots apart): read from the text on any thread,
+// applied in one go. Keys absent from the text take their defaults.
+struct TSuperFastMixerSettings {
+  // False for an empty text, which changes nothing.
+  bool Given = false;
+  int32_t Crossfader = 0;
+  int32_t Mode = SUPERFAST_MIX_ADDICTIVE;
+  int32_t Speed = 0;
+  int32_t Strobe = 0;
+  bool PixMix = false;
+  bool RChannel = true, GChannel = true, BChannel = true, AChannel = true, WChannel = true;
+  bool InvertVertical = false, InvertHorizontal = false;
+  bool ZAuto = false, ZRotate = false, ZX = false, ZY = false;
+};
+
 class TSuperFastMixer : public TSuperFastImage {
 public:
   // random: the generator of the automatic Z changes (null: the program's one).
@@ -107,6 +123,10 @@ public:
   // number (or flag) is skipped with a warning and counts as absent. An empty text changes
   // nothing.
   void SetParametersAsString(const QString &prefix, const QString &value);
+  // The mixer's own part of a mixer text, already split into its items (text: the whole text, only
+  // asked whether it is empty); and those settings applied (the speed reaches both slots).
+  static TSuperFastMixerSettings ReadSettings(const QString &prefix, const QString &text, const QStringList &items);
+  void ApplySettings(const TSuperFastMixerSettings &settings);
   // Crossfader, speed, mode, both slots' effects, channel flags and flips to their defaults.
   void ResetAll();
 

@@ -1,6 +1,7 @@
 #include "ledfx/engine/WizardEffectContainer.h"
 
 #include "engine/EnginePause.h"
+#include "ledfx/engine/LedEffectRoom.h"
 #include "ledfx/engine/LedHandBack.h"
 #include "platform/Random.h"
 #include "ui/language.h"
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
 
 TWizardMatrixLinks &WizardMatrixLinks() {
   static TWizardMatrixLinks links;
@@ -91,6 +95,16 @@ const QImage &noPicture() {
   static const QImage none;
   return none;
 }
+
+// Every wizard's matrix slot, for the screen's thread to find the looks held for effects the
+// budget left out (a slot may go on another thread: the lock).
+std::mutex gRegistryLock;
+std::unordered_set<TWizardEffectContainer *> &gRegistry() {
+  static std::unordered_set<TWizardEffectContainer *> registry;
+  return registry;
+}
+// Looks held now, so that the screen's thread looks for none while there is none.
+std::atomic<int> gHeldLooks{0};
 }  // namespace
 
 TWizardEffectContainer::TWizardEffectContainer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger,
@@ -102,9 +116,19 @@ TWizardEffectContainer::TWizardEffectContainer(int32_t width, int32_t height, TS
   // The slot shows its effect until the next one exists, and the effects made for it beside the
   // screen's thread have drawn their first picture when they show.
   FContainer.SetLookHolder(this);
+  const std::lock_guard lock(gRegistryLock);
+  gRegistry().insert(this);
 }
 
 TWizardEffectContainer::~TWizardEffectContainer() {
+  {
+    const std::lock_guard lock(gRegistryLock);
+    gRegistry().erase(this);
+  }
+  if (!FHeldLook.isNull())
+    gHeldLooks.fetch_sub(1, std::memory_order_relaxed);
+  if (RenderOut())
+    followLetGo();
   FJob->Orphan();
   // The screen's thread may be naming the dearest holders right now (never the same thread as
   // this one but for the screen's own): the slot's parts stay until it is done.
@@ -117,6 +141,16 @@ TWizardEffectContainer::~TWizardEffectContainer() {
 const TLedRenderJob &TWizardEffectContainer::Job() const { return *FJob; }
 
 bool TWizardEffectContainer::RenderOut() const { return TLedRenderPool::Instance().Busy(*FJob); }
+
+void TWizardEffectContainer::followLetGo() {
+  // Followed on the screen's thread, which offers the room (a slot that goes elsewhere is one no
+  // tick saw).
+  const QCoreApplication *app = QCoreApplication::instance();
+  const std::shared_ptr<TSuperFastEffect> &effect = FContainer.SharedShownEffect();
+  if (!effect || !app || QThread::currentThread() != app->thread() || FJob->Handed != effect.get())
+    return;
+  TLedHandBack::Instance().FollowLetGo(effect, LedEffectPicturesCost(effect->Width(), effect->Height()).Bytes);
+}
 
 bool TWizardEffectContainer::RenderingOut(const TSuperFastEffect &effect) const {
   return FJob->Handed == &effect && RenderOut();
@@ -203,35 +237,112 @@ bool TWizardEffectContainer::HoldLook(const TSuperFastEffect &effect, const QIma
   if (view.isNull() || TEnginePause::InsideTick())
     return false;
   TLedRenderPool &pool = TLedRenderPool::Instance();
-  const uchar *from = nullptr;
-  // The cycle does not run while the slot changes (an engine pause): what it handed out stands.
-  if (FJob->Handed == &effect && pool.Settle(*FJob) == TLedRenderPool::soRendering) {
-    // A render of it is out: the picture kept before it began is its last finished one.
-    if (FJob->KeptValid && FJob->Kept.size() == view.size())
-      from = FJob->Kept.constBits();
-  } else {
-    // No render of it out (one taken back lets go of it here, as its render would have).
-    if (FJob->Handed == &effect)
+  // The look is held in the pixels of the picture the job keeps (the room it was counted in), not
+  // in a copy of its own beside them. The cycle does not run while the slot changes (an engine
+  // pause), and a render thread writes the kept picture only before a render the cycle hands out:
+  // what it handed out stands.
+  QImage look;
+  const bool handed = FJob->Handed == &effect;
+  // A render thread still copying the picture before a render is not waited for (on a busy machine
+  // it may be held off the processor): its render waits while the look is read from the effect.
+  bool rendering = false, lent = false;
+  switch (handed ? pool.Settle(*FJob, true) : TLedRenderPool::soIdle) {
+  case TLedRenderPool::soRendering:
+    rendering = true;
+    break;
+  case TLedRenderPool::soLent:
+    if (!effect.HasRendered()) {
+      pool.GiveBack(*FJob);
+      return false;
+    }
+    look = QImage(view.size(), QImage::Format_ARGB32);
+    std::memcpy(look.bits(), view.constBits(), size_t(view.bytesPerLine()) * size_t(view.height()));
+    pool.GiveBack(*FJob);
+    rendering = lent = true;
+    break;
+  case TLedRenderPool::soIdle:
+    // No render of it out: one taken back lets go of it here, as its render would have.
+    if (handed)
       FJob->Effect.reset();
-    if (effect.HasRendered())
-      from = view.constBits();
+    break;
   }
-  if (!from)
+  if (!look.isNull()) {
+    // Read from the effect while its render waited.
+  } else if (handed && FJob->KeptValid && FJob->Kept.size() == view.size()) {
+    // The picture kept before its last render began: a finished one, taken as it is (no copy in
+    // the pause).
+    look = std::move(FJob->Kept);
+  } else if (rendering || !effect.HasRendered()) {
     return false;
-  if (FHeldLook.size() != view.size())
-    FHeldLook = QImage(view.size(), QImage::Format_ARGB32);
-  std::memcpy(FHeldLook.bits(), from, size_t(view.bytesPerLine()) * size_t(view.height()));
+  } else {
+    if (FJob->Kept.size() == view.size() && FJob->Kept.format() == QImage::Format_ARGB32)
+      look = std::move(FJob->Kept);
+    else
+      look = QImage(view.size(), QImage::Format_ARGB32);
+    std::memcpy(look.bits(), view.constBits(), size_t(view.bytesPerLine()) * size_t(view.height()));
+  }
+  // The effect lives until its render ends: its room is owed until it is freed.
+  if (rendering)
+    followLetGo();
+  // The picture kept goes with the look it became (a copy running into it is left alone: the job
+  // keeps it until the slot goes).
+  if (!lent) {
+    FJob->Kept = QImage();
+    FJob->KeptView = QImage();
+    FJob->KeptValid = false;
+  }
+  // A look held before goes after the pause (held only while the slot showed no effect).
+  TLedHandBack::Instance().ReleasePicture(std::move(FHeldLook));
+  FHeldLook = std::move(look);
   FHeldLookCharge = TLedEffectBudget::Instance().HoldPicture(view.width(), view.height());
+  gHeldLooks.fetch_add(1, std::memory_order_relaxed);
   FShown = shHeldLook;
   return true;
 }
 
 void TWizardEffectContainer::DropLook() {
+  if (!FHeldLook.isNull())
+    gHeldLooks.fetch_sub(1, std::memory_order_relaxed);
   // Freed after the pause it may be dropped in (a hand-over), not inside it.
   TLedHandBack::Instance().ReleasePicture(std::move(FHeldLook));
   FHeldLookCharge.Release();
   if (FShown == shHeldLook)
     FShown = shEffect;
+}
+
+void TWizardEffectContainer::HoldLook() {
+  FContainer.GiveRoomKeepingLook();
+  // The slot (waiting since, or waiting already) steps back behind every slot waiting now: the set
+  // it belongs to goes, and must not take the room of the one that comes in.
+  if (FContainer.LeftOut())
+    LedEffectRoom::StepBack(&FContainer);
+}
+
+int TWizardEffectContainer::LetLeftOutLooksGo(const std::function<void(const std::function<void()> &)> &runPaused) {
+  if (gHeldLooks.load(std::memory_order_relaxed) == 0 || LedEffectRoom::LeftOutWaiting() == 0)
+    return 0;
+  std::vector<TWizardEffectContainer *> going;
+  {
+    const std::lock_guard lock(gRegistryLock);
+    for (TWizardEffectContainer *slot : gRegistry())
+      if (!slot->FHeldLook.isNull() && slot->FContainer.LeftOut() && !slot->FContainer.WaitsQuietly() &&
+          !slot->FContainer.Pending())
+        going.push_back(slot);
+  }
+  if (going.empty())
+    return 0;
+  // The cycle maps the looks held: they go between two ticks. Only this thread frees slots, so
+  // those found are still there.
+  const auto drop = [&] {
+    for (TWizardEffectContainer *slot : going)
+      slot->DropLook();
+  };
+  if (runPaused)
+    runPaused(drop);
+  else
+    drop();
+  TLedHandBack::Instance().FreeScreenThreadItems();
+  return int(going.size());
 }
 
 std::unique_ptr<IWizardEffectContainer> NewWizardEffectContainer(int32_t width, int32_t height) {

@@ -16,8 +16,11 @@
 // (LedEffectBatch.h), and a new effect made beside the screen's thread has drawn its first
 // picture before it shows. Where the budget has no room for the new effect beside the old, the
 // slot keeps the old one's last finished picture (HoldLook) and gives its room to the new one:
-// the group keeps the look it had until the new effect exists. Image() allocates nothing: the
-// pictures it returns are made where the effects are.
+// the group keeps the look it had until the new effect exists. The look is held in the pixels of
+// the picture the slot keeps of its effect (counted with the pictures kept, LedEffectBudget.h),
+// and it goes once the new effect shows, or once the operator is told that the new one is left
+// out (LetLeftOutLooksGo): never a frozen picture. Image() allocates nothing: the pictures it
+// returns are made where the effects are.
 //
 // A change of the effect in place (the effect parameters window) is made with the slot's renders
 // held back (TLedRenderPool::THold, waited for before the pause).
@@ -89,7 +92,7 @@ public:
     FContainer.SetHolderName(std::move(name), std::move(key));
   }
   TWizardMatrixState MatrixState() const override;
-  void HoldLook() override { FContainer.GiveRoomKeepingLook(); }
+  void HoldLook() override;
 
   // The slot. Its effect is changed in place only with the slot's renders held back (RunPaused of
   // the links does that for the effect parameters window).
@@ -102,11 +105,18 @@ public:
   // A drawing surface and a kept picture, 4 bytes a pixel each.
   static constexpr int32_t RENDER_COPY_BYTES_PER_PIXEL = 8;
 
+  // Screen's thread: the looks held by slots whose next effect the budget left out (told to the
+  // operator, not waiting quietly) go, inside runPaused (unset: at once), so that no group shows a
+  // frozen picture of what it showed before while the notice says it draws nothing. The count.
+  static int LetLeftOutLooksGo(const std::function<void(const std::function<void()> &)> &runPaused);
+
 private:
   class TJob;
   bool HoldLook(const TSuperFastEffect &effect, const QImage &view) override;
   void DropLook() override;
   bool RenderingOut(const TSuperFastEffect &effect) const override;
+  // The effect shown goes while its render is out: followed until it is freed (LedHandBack.h).
+  void followLetGo();
 
   // The render job, apart from the slot: it may outlive it until its render ends.
   std::unique_ptr<TJob> FJob;

@@ -114,12 +114,15 @@ TfrmSuperLED::TfrmSuperLED(QWidget *parent, TSettings settings)
       tmrLoadPreset->start();
   });
   tmrFollow->start();
+  // A change of the decks made beside the output: the controls show it as soon as it is in.
+  FModel.OnDecksSwapped = [this] { FollowModel(); };
   FollowModel();
   showCrossfadeTime(GetCrossfadeDuration());
   RefreshPresetList();
 }
 
 TfrmSuperLED::~TfrmSuperLED() {
+  FModel.OnDecksSwapped = nullptr;
   UIControllerRemoveControls();
   FModel.SetPresetNamesSnapshot({});
 }
@@ -596,7 +599,8 @@ void TfrmSuperLED::showStrobe() {
 
 void TfrmSuperLED::ledsOff() {
   TSuperFastEffectController &c = SuperFastEffectController();
-  c.Paused([&c] { c.ResetAll(); });
+  // It pauses the output itself, with the decks' render held back first.
+  c.ResetAll();
   RefreshButtonText();
   btLEDColor->setChecked(c.GetUsePixMixColor());
   for (TsTrackBar *f : {faderS1, faderS2, faderLED1, faderLED2, faderLEDMaster})

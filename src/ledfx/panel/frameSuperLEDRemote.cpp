@@ -103,11 +103,15 @@ void TfrmSuperLED::LoadPresetByIdLR(int32_t id, int32_t settings) {
   if (fade)
     settings -= 2;
   const bool left = settings > 1;
-  Load(left, fade);
+  if (fade) {
+    Load(left, true);
+    return;
+  }
   // Without a fade the master shows the loaded deck: fully right after a right load, but only
-  // the centre after a left one (scripts rely on that).
-  if (!fade)
-    moveFader(faderLEDMaster, left ? 0 : faderLEDMaster->Max());
+  // the centre after a left one (scripts rely on that). It moves once the preset's effects are in,
+  // so that it never shows the deck before its new look exists; the fader follows it then.
+  FModel.Load(lstLEDList->item(id)->text(), left, false, left ? 0 : faderLEDMaster->Max());
+  RefreshButtonText();
 }
 
 // ---------------------------------------------------------------------------------------------

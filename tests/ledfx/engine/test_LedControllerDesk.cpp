@@ -50,8 +50,10 @@ void RecallRedScene(TDeskHarness &desk) {
   ASSERT_NE(main.SuperFastEffectController, nullptr);
   EXPECT_EQ(main.SuperFastEffectController->Width(), 16);
   EXPECT_EQ(main.SuperFastEffectController->Height(), 8);
-  // Opening the show recalls its scene (button A), whose LED state the next tick hands over.
-  EXPECT_TRUE(main.PendingSceneLedChange->Pending());
+  // Opening the show recalls its scene (button A): the screen's thread takes its LED state, makes
+  // the decks' effects beside itself and swaps them in before the show is open; the ticks map them.
+  EXPECT_FALSE(main.PendingSceneLedChange->Pending());
+  EXPECT_EQ(main.SceneLedApply->Applied.load(), 1);
   desk.Tick(2);
 }
 
@@ -97,10 +99,9 @@ TEST(LedControllerDesk, APlayingPresetListLoadsIntoTheHiddenDeckInTheTick) {
   // A scene of mode 3 starts the list "loop"; the master stands left, so the right deck is the
   // hidden one and takes the first preset ("Blue": fixed blue in its left slot).
   TSuperLEDPanelModel &handOver = *desk.Main().SuperLEDPanelModel;
-  {
-    TEnginePause pause(*desk.Main().OutputCycle);
-    ApplySceneLEDConfig(handOver, 3, QStringLiteral("\"CrossfadeDuration=800\",\"PresetList=loop\""));
-  }
+  // Handed over on the screen's thread, with the decks' render held back.
+  ApplySceneLEDConfig(handOver, 3, QStringLiteral("\"CrossfadeDuration=800\",\"PresetList=loop\""));
+  desk.ProcessEvents();
   EXPECT_TRUE(engine.ExecutePresetList());
   EXPECT_EQ(handOver.GetCrossfadeDuration(), 800);
   // The tick asks for the preset; the LED panel loads it on the interface thread, with an
@@ -113,8 +114,10 @@ TEST(LedControllerDesk, APlayingPresetListLoadsIntoTheHiddenDeckInTheTick) {
   desk.Tick(20);
   EXPECT_EQ(engine.Mixer().CrossfaderPosition(), 127);
   EXPECT_EQ(desk.Channels(0, 3), (std::vector<int>{0, 0, 255}));
-  // Recalling a scene of mode 0 stops the list.
+  // Recalling a scene of mode 0 stops the list: the screen's thread takes it and swaps its decks
+  // in, and the next tick maps them.
   desk.Main().PendingSceneLedChange->Set(0, 0, -1);
+  desk.ProcessEvents();
   desk.Tick(1);
   EXPECT_FALSE(engine.ExecutePresetList());
   EXPECT_EQ(desk.Channels(0, 3), (std::vector<int>{255, 0, 0}));
@@ -188,7 +191,8 @@ TEST(LedControllerDesk, ScenesOfAnyTextNeverStopTheTick) {
   states += QStringLiteral("</states>");
   desk.OpenShowXml(states, QStringLiteral("anytext.show"));
   TfrmMain &main = desk.Main();
-  int applied = 0;
+  // The show's own scene was handed over as it opened.
+  int applied = main.SceneLedApply->Applied.load();
   for (int i = 0; i < texts.size(); ++i)
     for (int mode : {0, 1, 2, 3, 7}) {
       main.PendingSceneLedChange->Set(mode, i, -1);

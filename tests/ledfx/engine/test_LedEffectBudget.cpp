@@ -7,12 +7,14 @@
 #include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedEffectBudget.h"
 #include "ledfx/engine/LedEffectRoom.h"
+#include "ledfx/engine/LedHandBack.h"
 #include "ledfx/engine/LedSharedState.h"
 #include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/WizardEffectContainer.h"
+#include "engine/EnginePause.h"
 #include "model/DMXPublic.h"
 #include "platform/Random.h"
 #include "ui/language.h"
@@ -268,11 +270,13 @@ TEST_F(LedEffectBudgetTest, TheTableCountsAtLeastWhatEachKindKeeps) {
 
 // Two list steps of twenty plasma wizards each on 800 x 800 fit beside each other within the
 // bound: the forty hold one field of sine sums between them, their renders on threads without a
-// work set (as the LED render threads render the wizards) borrow a few drawing surfaces instead of
-// keeping one each, and what the budget counts is what the effects hold (measured from the heap).
+// work set (as the LED render threads render the wizards) borrow the few drawing surfaces the budget
+// counts instead of keeping one each, however many threads render at once, and what the budget
+// counts is what the effects hold (measured from the heap).
 TEST_F(LedEffectBudgetTest, TwoStepsOfTwentyPlasmaWizardsFitBesideEachOtherOn800x800) {
   constexpr int32_t SIDE = 800;
-  constexpr int STEPS = 2, GROUPS = 20, THREADS = 4;
+  constexpr int STEPS = 2, GROUPS = 20, THREADS = 8;
+  ASSERT_GT(THREADS, LedSurfaceRenders()) << "more renders at once than surfaces";
   TSuperFastEffectController engine(SIDE, SIDE, &global, nullptr);
   TLedEffectBudget &budget = TLedEffectBudget::Instance();
   // The heap's blocks in use, mapped ones (the pictures) included.
@@ -301,7 +305,8 @@ TEST_F(LedEffectBudgetTest, TwoStepsOfTwentyPlasmaWizardsFitBesideEachOtherOn800
     });
   for (std::thread &t : threads)
     t.join();
-  EXPECT_LE(TLedLentSurfaces::Instance().CountOf(SIDE, SIDE), THREADS) << "a surface for each render at once";
+  EXPECT_LE(TLedLentSurfaces::Instance().CountOf(SIDE, SIDE), LedSurfaceRenders())
+      << "the surfaces the budget counts, whatever the threads";
   for (const auto &w : wizards)
     EXPECT_FALSE(w->Effect()->KeepsDrawingSurface());
   // Their pictures and copies, the field, and the lent surfaces with the engine.
@@ -319,6 +324,71 @@ TEST_F(LedEffectBudgetTest, TwoStepsOfTwentyPlasmaWizardsFitBesideEachOtherOn800
   EXPECT_EQ(LedSharedState::Count(), 0);
   EXPECT_EQ(budget.Used().Bytes, usedBefore);
   EXPECT_EQ(budget.Engine().Bytes, engineBefore);
+}
+
+// A set of effects lets them go keeping each one's last picture as its look (a GO whose steps do not
+// fit beside each other): the looks take the room of the pictures the set's holders kept, so the set
+// that comes in gets as many effects as a fresh one, never more, and the bound holds throughout.
+TEST_F(LedEffectBudgetTest, LooksHeldForTheNextSetTakeTheRoomOfThePicturesKept) {
+  constexpr int32_t SIDE = 1500, COPY = TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL, FIXED = 1;
+  TSuperFastEffectController engine(SIDE, SIDE, &global, nullptr);
+  TLedEffectBudget &budget = TLedEffectBudget::Instance();
+  ASSERT_EQ(budget.Used().Bytes, 0);
+  const int fitting = LedEffectsFitting(FIXED, SIDE, SIDE, COPY);
+  ASSERT_GE(fitting, 2);
+  const auto admitSet = [&] {
+    std::vector<TLedEffectCharge> set;
+    for (;;) {
+      TLedEffectCharge charge = budget.Admit(FIXED, SIDE, SIDE, COPY);
+      if (!charge)
+        return set;
+      set.push_back(std::move(charge));
+    }
+  };
+  std::vector<TLedEffectCharge> outgoing = admitSet();
+  EXPECT_EQ(int(outgoing.size()), fitting) << "a fresh set";
+  std::vector<TLedEffectCharge> looks;
+  for (TLedEffectCharge &effect : outgoing) {
+    looks.push_back(budget.HoldPicture(SIDE, SIDE));
+    effect.Release();
+  }
+  EXPECT_EQ(budget.Held().Bytes, int64_t(fitting) * SIDE * SIDE * 4);
+  const std::vector<TLedEffectCharge> incoming = admitSet();
+  EXPECT_EQ(int(incoming.size()), fitting) << "the set that comes in gets what a fresh one gets";
+  EXPECT_LE(budget.Engine().Bytes + budget.Used().Bytes, budget.Bound().Bytes);
+  looks.clear();
+  EXPECT_EQ(int(admitSet().size()), 0) << "the looks gone, nothing more fits";
+}
+
+// An effect its holder let go while a render still holds it owes its room until it is freed: what
+// the budget counts stays what the desk holds, however late the render ends.
+TEST_F(LedEffectBudgetTest, AnEffectLetGoOwesItsRoomUntilItIsFreed) {
+  TLedEffectBudget &budget = TLedEffectBudget::Instance();
+  TLedHandBack &handBack = TLedHandBack::Instance();
+  ASSERT_EQ(handBack.SettleLetGo(), 0);
+  const TSuperFastEffectKind *kind = FindSuperFastEffectKind(1);
+  ASSERT_TRUE(kind);
+  std::shared_ptr<TSuperFastEffect> holder = TLedHandBack::Share(kind->Make(64, 64, &global, nullptr));
+  // What a render still out holds.
+  std::shared_ptr<TSuperFastEffect> render = holder;
+  const int64_t usedBefore = budget.Used().Bytes;
+  handBack.FollowLetGo(holder, 1000);
+  holder.reset();
+  budget.TakeRoomGivenBack();
+  EXPECT_EQ(budget.Owed().Bytes, 1000);
+  EXPECT_EQ(budget.Used().Bytes, usedBefore + 1000);
+  EXPECT_EQ(handBack.SettleLetGo(), 1) << "the render holds it";
+  EXPECT_FALSE(budget.TakeRoomGivenBack());
+  // The render ends on a render thread, which hands it back; the hand-back frees it.
+  std::thread([&] {
+    TOutputTickScope tick;
+    render.reset();
+  }).join();
+  ASSERT_TRUE(handBack.Drain());
+  EXPECT_EQ(handBack.SettleLetGo(), 0);
+  EXPECT_EQ(budget.Owed().Bytes, 0);
+  EXPECT_EQ(budget.Used().Bytes, usedBefore);
+  EXPECT_TRUE(budget.TakeRoomGivenBack()) << "the room it owed is offered";
 }
 
 // A batch: the slots only note their effects, which it makes when it ends and hands over in one

@@ -127,14 +127,17 @@ TEST_F(LedEffectHandOverTest, WithoutRoomBesideTheOldEffectItsLastPictureHoldsTh
     // A chessboard, which costs what the fixed colour does.
     slot.SetParametersAsString(QStringLiteral("wiz"), Effect(13));
     EXPECT_EQ(slot.Container().ShownEffect(), nullptr) << "the old effect went for room";
-    EXPECT_EQ(budget.Used().Bytes, usedBefore + int64_t(4) * SIDE * SIDE) << "the new effect and the look held";
+    // The look is held in the room of the picture the slot kept of the old effect.
+    EXPECT_EQ(budget.Held().Bytes, int64_t(4) * SIDE * SIDE) << "the look held is counted";
+    EXPECT_EQ(budget.Used().Bytes, usedBefore) << "the new effect, and the look held where the old one's picture was";
     Cycle(slot);
     EXPECT_EQ(Pixels(slot.Image()), look) << "the look held maps";
   }
   ASSERT_NE(slot.Container().Effect(), nullptr);
   Cycle(slot);
   EXPECT_NE(Pixels(slot.Image()), look) << "the new effect shows";
-  EXPECT_EQ(budget.Used().Bytes, usedBefore) << "the look held gave its room back";
+  EXPECT_EQ(budget.Held().Bytes, 0) << "the look held gave its room back";
+  EXPECT_EQ(budget.Used().Bytes, usedBefore);
 }
 
 // The slot changes while its render is still out (late at the cycle's deadline): the change

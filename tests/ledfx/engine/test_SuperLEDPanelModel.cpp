@@ -1,7 +1,10 @@
 // The LED panel's state without its widgets: the automatic crossfade, preset loads into decks,
-// the load-next counter, the preset-list hand-over and the scene texts by mode.
+// the load-next counter, the preset-list hand-over, the scene texts by mode, and the changes of
+// the decks made beside the screen's thread and swapped in whole.
 #include "common/WaitUntil.h"
+#include "ledfx/engine/LedEffectBatch.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
+#include "ledfx/engine/SuperFastEffect.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
 #include "platform/Random.h"
@@ -9,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -251,6 +257,135 @@ TEST(SuperLEDPanelModel, ANewShowClearsPresetsListsAndFaders) {
   EXPECT_EQ(f.model.MasterCrossfader(), 0);
   EXPECT_EQ(f.model.GetCrossfadeDuration(), 500);
   EXPECT_EQ(f.model.NextPresetIndex(), 0);
+}
+
+// The desk's runners of deck changes, driven by the case: what is made beside the screen's thread
+// waits for MakeAll, what is swapped in waits for SwapAll.
+struct THandRunners {
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> Making, Swaps;
+  TLedDeckRunners Runners() {
+    TLedDeckRunners r;
+    r.Beside = [this](std::function<void()> work, std::function<void()> then) {
+      Making.emplace_back(std::move(work), std::move(then));
+    };
+    r.Swap = [this](std::function<void()> swap, std::function<void()> after) {
+      Swaps.emplace_back(std::move(swap), std::move(after));
+    };
+    return r;
+  }
+  void MakeAll() {
+    auto making = std::exchange(Making, {});
+    for (auto &[work, then] : making) {
+      work();
+      then();
+    }
+  }
+  void SwapAll() {
+    auto swaps = std::exchange(Swaps, {});
+    for (auto &[swap, after] : swaps) {
+      swap();
+      after();
+    }
+  }
+};
+
+// A scene's text of mode 0: every slot on the effect, the left deck's crossfader at `left`.
+QString AllDecks(int effectId, int left = 0) {
+  QString text = QStringLiteral("\"CrossfadeDuration=%1\",\"MLMixerCrossfaderPosition=%2\",").arg(100 + effectId).arg(left);
+  for (const char *slot : {"MLL", "MLR", "MRL", "MRR"})
+    text += QStringLiteral("\"%1EffectId=%2\",").arg(QLatin1String(slot)).arg(effectId);
+  return text;
+}
+
+TEST(SuperLEDPanelModel, ADeckChangeComesInWholeOnceItsEffectsAreMadeAndTheOldOnesRenderUntilThen) {
+  PanelFixture f;
+  THandRunners hands;
+  f.model.SetDeckRunners(hands.Runners());
+  const TLedSlotFigures &figures = LedSlotFigures();
+  const uint64_t inCycle = figures.MadeInCycle.load();
+  const int outstanding = TLedEffectBatch::Outstanding();
+
+  // Nothing changes until the effects are made and swapped in; meanwhile the change counts.
+  f.model.SetConfigFromScene(AllDecks(6, -9));
+  EXPECT_EQ(TLedEffectBatch::Outstanding(), outstanding + 1);
+  ASSERT_EQ(hands.Making.size(), 1u);
+  hands.MakeAll();
+  EXPECT_EQ(f.c.ContainerLL().EffectId(), 0);
+  EXPECT_EQ(f.c.MixerL().CrossfaderPosition(), 0);
+  ASSERT_EQ(hands.Swaps.size(), 1u);
+  hands.SwapAll();
+  for (const TSuperFastEffectContainer *slot : f.c.Containers()) {
+    EXPECT_EQ(slot->EffectId(), 6);
+    EXPECT_TRUE(slot->Effect());
+  }
+  EXPECT_EQ(f.c.MixerL().CrossfaderPosition(), -9);
+  EXPECT_EQ(f.model.GetCrossfadeDuration(), 106);
+  EXPECT_EQ(f.model.DeckChangesTaken(), 1u);
+  EXPECT_EQ(TLedEffectBatch::Outstanding(), outstanding);
+
+  // The same effects with the same parameters: nothing is made, the frames start again.
+  TSuperFastEffect *scroll = f.c.ContainerLL().Effect();
+  scroll->ChangeNow = false;
+  f.model.SetConfigFromScene(AllDecks(6, -9));
+  EXPECT_TRUE(hands.Making.empty());
+  hands.SwapAll();
+  EXPECT_EQ(f.c.ContainerLL().Effect(), scroll);
+  EXPECT_TRUE(scroll->ChangeNow);
+
+  // Another effect: the decks render the old one until the new one is swapped in.
+  f.model.SetConfigFromScene(AllDecks(3));
+  hands.MakeAll();
+  EXPECT_EQ(f.c.ContainerLL().Effect(), scroll);
+  f.model.Render(false, false);
+  hands.SwapAll();
+  EXPECT_EQ(f.c.ContainerLL().EffectId(), 3);
+  EXPECT_NE(f.c.ContainerLL().Effect(), scroll);
+
+  // Changes are taken in turn; a scene's whole configuration takes the place of those still
+  // waiting (the preset load), not of the one being made.
+  f.Presets({"A"});
+  const uint64_t taken = f.model.DeckChangesTaken();
+  f.model.SetConfigFromScene(AllDecks(6));
+  f.model.Load(QStringLiteral("A"), true, false);
+  f.model.SetConfigFromScene(AllDecks(4, 7));
+  EXPECT_EQ(f.model.DeckChangesWaiting(), 2);
+  for (int round = 0; round < 2; ++round) {
+    hands.MakeAll();
+    hands.SwapAll();
+  }
+  EXPECT_EQ(f.model.DeckChangesTaken() - taken, 2u);
+  EXPECT_EQ(f.c.ContainerLL().EffectId(), 4);
+  EXPECT_EQ(f.c.MixerL().CrossfaderPosition(), 7);
+
+  // The decks turned off meanwhile: the change asked for before is not taken after it.
+  f.model.SetConfigFromScene(AllDecks(6));
+  hands.MakeAll();
+  f.c.ResetAll();
+  hands.SwapAll();
+  EXPECT_EQ(f.c.ContainerLL().EffectId(), 0);
+  EXPECT_EQ(f.model.DeckChangesWaiting(), 0);
+  // A change asked for after the reset is taken, also one that makes nothing (a preset list).
+  f.c.PresetLists().AddPresetList(QStringLiteral("L")).AddSuperFastPreset(QStringLiteral("A"), 5);
+  f.model.SetConfigFromScenePresetList(QStringLiteral("\"CrossfadeDuration=700\",\"PresetList=L\""));
+  EXPECT_FALSE(f.c.ExecutePresetList());
+  EXPECT_TRUE(hands.Making.empty());
+  hands.SwapAll();
+  EXPECT_TRUE(f.c.ExecutePresetList());
+  EXPECT_EQ(f.model.GetCrossfadeDuration(), 700);
+
+  // The canvas resized meanwhile: the change is made again at the new size, then taken.
+  f.model.SetConfigFromScene(AllDecks(6));
+  hands.MakeAll();
+  f.c.ResizeWithParameters(16, 8);
+  hands.SwapAll();
+  EXPECT_EQ(f.c.ContainerLL().EffectId(), 0);
+  hands.MakeAll();
+  hands.SwapAll();
+  EXPECT_EQ(f.c.ContainerLL().EffectId(), 6);
+  ASSERT_TRUE(f.c.ContainerLL().Effect());
+  EXPECT_EQ(f.c.ContainerLL().Effect()->Width(), 16);
+  EXPECT_EQ(TLedEffectBatch::Outstanding(), outstanding);
+  EXPECT_EQ(figures.MadeInCycle.load(), inCycle);
 }
 
 TEST(SuperFastEffectController, RenamingAPresetRenamesItInThePresetLists) {

@@ -72,7 +72,6 @@ TEST(GIFDesk, DecodingNeverHoldsTheOutputAndTheEffectIsDarkUntilItsFramesAreTher
   ASSERT_TRUE(giftest::WriteGif(gif, {giftest::SolidFrame(2, 1, qRgb(0, 255, 0))}));
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
-  desk.OpenShowXml(GifSceneShow(gif));
   TGIFlib &lib = *GetGIFLibInstance();
   TLatch latch;
   lib.SetDecoder([&](const QString &file, int32_t w, int32_t h, int64_t maxBytes) {
@@ -89,7 +88,9 @@ TEST(GIFDesk, DecodingNeverHoldsTheOutputAndTheEffectIsDarkUntilItsFramesAreTher
         std::chrono::seconds(30), "the case to let the decoder go on");
     return DecodeGIFFrames(file, w, h, maxBytes);
   });
-  // The scene names the GIF inside the tick: the tick returns at once and every later one runs.
+  // The show opens on the scene that names the GIF: the screen's thread makes the effect and its
+  // frames are decoded beside the output, which goes on meanwhile (the scene again: the same effect).
+  desk.OpenShowXml(GifSceneShow(gif));
   main.PendingSceneLedChange->Set(0, 0, -1);
   const size_t before = desk.Pool().Count();
   desk.Tick(6);

@@ -126,6 +126,8 @@ TEST(PatternScreenCaptureDesk, APaintedPatternGoesOutAndSurvivesSaveAndReopen) {
   ASSERT_EQ(rows.size(), 1);
   QTest::mouseClick(panel.lstLEDList->viewport(), Qt::LeftButton, {}, panel.lstLEDList->visualItemRect(rows[0]).center());
   QTest::mouseClick(panel.btLoadL, Qt::LeftButton);
+  // The preset's effects are made beside the screen's thread and swapped in.
+  desk.ProcessEvents();
   const TSuperFastEffectContainer &l1 = desk.Main().SuperFastEffectController->ContainerLL();
   ASSERT_EQ(l1.EffectId(), 26);
   EXPECT_EQ(l1.Effect()->Parameters().GetFreeTextValue(QStringLiteral("Pattern")), QString(25, blue));

@@ -62,6 +62,8 @@ TEST(SuperLEDDesk, APresetSavedFromTheLeftDeckPlaysTheSameFromTheRightDeck) {
   ASSERT_EQ(panel.lstLEDList->count(), 4);
   panel.lstLEDList->setCurrentRow(3);
   panel.btLoadR->click();
+  // Made beside the screen's thread and swapped in.
+  desk.ProcessEvents();
   // The master crossfader moved to the right deck: the same pixels go out.
   panel.faderLEDMaster->SetPosition(127);
   EXPECT_EQ(engine.Mixer().CrossfaderPosition(), 127);
@@ -88,6 +90,8 @@ TEST(SuperLEDDesk, ScenesHandTheirDeckToTheHiddenSideWithACrossfade) {
   ASSERT_FALSE(deck.isEmpty());
   model.SetCrossfadeDuration(0);
   model.SetConfigFromSceneLeftRight(deck);
+  // Swapped in on the screen's thread; the crossfade runs in the ticks after.
+  desk.ProcessEvents();
   desk.Tick(2);
   EXPECT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
   EXPECT_EQ(desk.Channel(0, 1), 255);
@@ -271,6 +275,8 @@ TEST(SuperLEDDesk, DispatcherCodesDriveThePanelAndThePixels) {
   main.OnExternalCommand(QStringLiteral("LB22"), 255, 0, 0, 0);
   EXPECT_EQ(panel.lstLEDList->currentRow(), 0);
   main.OnExternalCommand(QStringLiteral("LB02"), 255, 0, 0, 0);
+  // The preset is swapped in on the screen's thread; the crossfade runs in the ticks after.
+  desk.ProcessEvents();
   desk.Tick(3);
   EXPECT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
   EXPECT_NE(desk.Channels(0, 424), before);
@@ -285,6 +291,7 @@ TEST(SuperLEDDesk, DispatcherCodesDriveThePanelAndThePixels) {
   // The master's code for the centre while a crossfade in the tick has just moved the master and
   // the fader, which follows on a timer of its own, still shows the centre: the master returns.
   main.OnExternalCommand(QStringLiteral("LB02"), 255, 0, 0, 0);
+  desk.ProcessEvents();
   desk.TickOutput(2);
   ASSERT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
   ASSERT_EQ(panel.faderLEDMaster->Position(), 0) << "the fader followed before the code";
@@ -311,6 +318,7 @@ TEST(SuperLEDDesk, ScriptMessagesDriveThePanel) {
   ASSERT_EQ(panel.faderLEDMaster->Position(), 0);
   main.SuperLEDPanelModel->SetCrossfadeDuration(0);
   main.OnExternalCommand(QStringLiteral("LB02"), 255, 0, 0, 0);
+  desk.ProcessEvents();
   desk.TickOutput(2);
   ASSERT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
   ASSERT_EQ(panel.faderLEDMaster->Position(), 0) << "the fader followed before the script's load";
@@ -389,7 +397,9 @@ TEST(SuperLEDDesk, AShowScriptDimsThePixelsAndLoadsAPresetIntoTheLeftDeck) {
   ASSERT_TRUE(DeskTickUntil(desk, [&] { return panel.lstLEDList->currentRow() == 1; }));
   desk.Tick(2);
   EXPECT_EQ(main.SuperFastEffectController->GetMasterDimming(), 30);
-  EXPECT_EQ(panel.faderLEDMaster->Position(), 0) << "loaded into the left deck without a fade";
+  // The master goes to the centre once the preset is in; the fader follows it on its timer.
+  EXPECT_TRUE(DeskTickUntil(desk, [&] { return panel.faderLEDMaster->Position() == 0; }))
+      << "loaded into the left deck without a fade";
   EXPECT_NEAR(SuperLEDRemoteBrightest(desk), 255 * 30 / 100, 1);
 }
 
