@@ -26,7 +26,6 @@
 #include "ui/DMXUtils.h"
 #include "ui/sTrackBar.h"
 #include "wizards/classWizardController.h"
-#include "wizards/ui/WizardArea.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -428,9 +427,12 @@ void TfrmMain::UpdateMainWindowPadAndWizard(QAbstractButton *sender) {
   const QString name = sender ? sender->objectName() : QString();
   if (name == QLatin1String("btWizard")) {
     FWizardConstructorActive = false;
+    ShowWizardView(true);
     sender->setChecked(true);
     Pads->Editing = true;
   } else {
+    if (WizardViewShown())
+      ShowWizardView(false);
     Pads->Editing = false;
     if (name == QLatin1String("btPadEdit")) {
       sender->setChecked(true);
@@ -569,7 +571,7 @@ void TfrmMain::RefreshSelectedPadButton() {
     return;
   QAbstractButton *chosen = nullptr;
   if (Pads->Editing) {
-    const bool wizardShown = WizardArea && !WizardArea->isHidden();
+    const bool wizardShown = WizardViewShown();
     chosen = padColumnButton(wizardShown ? -2 : FWizardConstructorActive ? -3 : -1);
   } else {
     chosen = padColumnButton(Pads->GetActivePadIndex());
@@ -905,6 +907,8 @@ void TfrmMain::padPanelShowReplaced() {
   FWizardConstructorActive = false;
   if (Pads)
     Pads->Editing = true;
+  if (WizardViewShown())
+    ShowWizardView(false);
   if (QAbstractButton *edit = padColumnButton(-1))
     edit->setChecked(true);
   pnlPadLeftResize();

@@ -1169,11 +1169,15 @@ std::unique_ptr<TActionPopupMenu> TfrmMain::NewActionPopupMenu() {
 // The wizard area
 
 void TfrmMain::createWizardArea() {
+  // Shown, the wizard panel stands where the fixture area was and takes the parameter column's
+  // room too; the scene buttons and F1..F12 keep their widths.
   auto *panels = findChild<QWidget *>(QStringLiteral("pnlMain"));
   auto *columns = panels ? qobject_cast<QBoxLayout *>(panels->layout()) : nullptr;
+  auto *fixtureArea = findChild<QWidget *>(QStringLiteral("pnlDeviceList"));
+  auto *scenes = findChild<QWidget *>(QStringLiteral("pnlScenesAndExtraFunction"));
   WizardArea = new TWizardArea(panels ? panels : this);
-  if (columns)
-    columns->addWidget(WizardArea, 3);
+  if (columns && fixtureArea && scenes)
+    WizardArea->PlaceInstead(*columns, *fixtureArea, {pnlParameters}, {scenes});
   TWizardMainOptions options;
   options.FrameSimpleMain = fWizardSimple;
   options.WizardController = WizardController.get();
@@ -1204,9 +1208,23 @@ void TfrmMain::createWizardArea() {
     if (WizardArea && WizardArea->Panel())
       WizardArea->Panel()->pRefreshText();
   };
-  WizardArea->AttachButton(findChild<QAbstractButton *>(QStringLiteral("btWizard")));
   note(QStringLiteral("create WizardArea"));
 }
+
+void TfrmMain::ShowWizardView(bool shown) {
+  if (WizardArea)
+    WizardArea->ShowInPlace(shown);
+  // The wizard view has no use for zooming the map or for the pan/tilt and sequence buttons:
+  // blackout and freeze take the whole edit column while it is shown.
+  if (pnlEditControl) {
+    for (const char *name : {"btZoomIn", "btZoomOut", "btZoomFit", "btWizardPanTilt", "btWizardPanTiltE", "btWSeq"})
+      if (auto *b = pnlEditControl->findChild<QAbstractButton *>(QLatin1String(name)))
+        b->setHidden(shown);
+    pnlEditControlResize();
+  }
+}
+
+bool TfrmMain::WizardViewShown() const { return WizardArea && WizardArea->ShownInPlace(); }
 
 void TfrmMain::freeWizardArea() {
   if (!WizardArea)

@@ -965,10 +965,16 @@ private:
   bool FShowSuperLEDPanel = true;
   // Puts the LED area under the window's panels and wires mnuSuperLEDVisible.
   void createSuperLEDArea();
-  // Puts the wizard area beside the window's panels, shown by btWizard; frees it before the
-  // wizards it shows.
+  // Puts the wizard area in the window's panels, where the wizard view shows it; frees it before
+  // the wizards it shows.
   void createWizardArea();
   void freeWizardArea();
+public:
+  // The wizard view of the pad column: the wizard panel in the room of the fixture area and the
+  // parameter column, the edit column with blackout and freeze only; or the reverse.
+  void ShowWizardView(bool shown);
+  bool WizardViewShown() const;
+private:
   void createWizardConstructor();
   void freeWizardConstructor();
   std::unique_ptr<IWizardPanelRefresh> FWizardMainPanelRefresh;

@@ -296,19 +296,6 @@ void TfrmMain::createPadPanel(QWidget *central, QHBoxLayout *columns) {
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   }
   wizC->hide();
-
-  // The wizard view has no use for zooming or the pan/tilt and sequence buttons: blackout and
-  // freeze take the whole edit column while it is shown.
-  if (auto *wizard = padLeft->findChild<QAbstractButton *>(QStringLiteral("btWizard")))
-    connect(wizard, &QAbstractButton::toggled, this, [this](bool on) {
-      if (!pnlEditControl)
-        return;
-      for (const char *name :
-           {"btZoomIn", "btZoomOut", "btZoomFit", "btWizardPanTilt", "btWizardPanTiltE", "btWSeq"})
-        if (auto *b = pnlEditControl->findChild<QAbstractButton *>(QLatin1String(name)))
-          b->setHidden(on);
-      pnlEditControlResize();
-    });
 }
 
 void TfrmMain::pnlEditControlResize() {
@@ -365,9 +352,13 @@ void TfrmMain::CreateControls() {
   central->setObjectName(QStringLiteral("pnlMain"));
   auto *columns = new QHBoxLayout(central);
 
-  auto *fixtures = new QVBoxLayout;
-  columns->addLayout(fixtures, 2);
-  auto *selector = addControl<TsPanel>(central, fixtures, "DeviceSelector", 3);
+  // The fixture area: the map, its bar and the group list, one panel that the wizard view hides.
+  auto *pnlDeviceList = new QWidget(central);
+  pnlDeviceList->setObjectName(QStringLiteral("pnlDeviceList"));
+  columns->addWidget(pnlDeviceList, 2);
+  auto *fixtures = new QVBoxLayout(pnlDeviceList);
+  fixtures->setContentsMargins(0, 0, 0, 0);
+  auto *selector = addControl<TsPanel>(pnlDeviceList, fixtures, "DeviceSelector", 3);
   selector->setContextMenuPolicy(Qt::CustomContextMenu);
   auto *menuDevices = addMenu(this, "pmDevices");
   addMenuItems(this, menuDevices,
@@ -376,13 +367,13 @@ void TfrmMain::CreateControls() {
               "mnuLocateDeviceMap", "mnuLockDevices", "mnuShowFixtureName"});
   connect(selector, &QWidget::customContextMenuRequested, this,
           [selector, menuDevices](const QPoint &p) { menuDevices->popup(selector->mapToGlobal(p)); });
-  auto *zoom = new QToolBar(central);
+  auto *zoom = new QToolBar(pnlDeviceList);
   zoom->setObjectName(QStringLiteral("tbFixtures"));
   fixtures->addWidget(zoom);
-  addButtons(central, zoom, {"btDeviceGroupAdd"});
+  addButtons(pnlDeviceList, zoom, {"btDeviceGroupAdd"});
   auto *menuZoom = addMenu(this, "pmDeviceZoom");
   addMenuItems(this, menuZoom, {"mnuDeviceZoomOut1", "mnuDeviceZoomIn1", "mnuDeviceZoomFit1"});
-  lstGroups = addControl<TsListBox>(central, fixtures, "lstGroups", 1);
+  lstGroups = addControl<TsListBox>(pnlDeviceList, fixtures, "lstGroups", 1);
   lstGroups->setSelectionMode(QAbstractItemView::SingleSelection);
   lstGroups->viewport()->installEventFilter(new TGroupClickModifiers(lstGroups, FGroupClickModifiers));
   connect(lstGroups, &QListWidget::itemClicked, this, [this] {
@@ -392,19 +383,23 @@ void TfrmMain::CreateControls() {
 
   createEditColumn(central, columns);
 
-  auto *scenes = new QVBoxLayout;
-  columns->addLayout(scenes, 3);
+  // The scenes, the extra functions and the masters in one panel, whose width the wizard view keeps.
+  auto *pnlScenes = new QWidget(central);
+  pnlScenes->setObjectName(QStringLiteral("pnlScenesAndExtraFunction"));
+  columns->addWidget(pnlScenes, 3);
+  auto *scenes = new QVBoxLayout(pnlScenes);
+  scenes->setContentsMargins(0, 0, 0, 0);
   // The current page and the pending page of the scene buttons.
   auto *pages = new QHBoxLayout;
   scenes->addLayout(pages);
-  addControl<TsLabel>(central, pages, "lbStateStage");
-  addControl<TsLabel>(central, pages, "lbStateStageNew");
+  addControl<TsLabel>(pnlScenes, pages, "lbStateStage");
+  addControl<TsLabel>(pnlScenes, pages, "lbStateStageNew");
   pages->addStretch(1);
   // The scene grid with the page-button column beside it (filled by the scene pages).
   auto *sceneRow = new QHBoxLayout;
   scenes->addLayout(sceneRow, 3);
-  auto *wScenes = addControl<TsPanel>(central, sceneRow, "wButtonContainerScenes", 1);
-  auto *pnlPages = addControl<QWidget>(central, sceneRow, "pnlPages");
+  auto *wScenes = addControl<TsPanel>(pnlScenes, sceneRow, "wButtonContainerScenes", 1);
+  auto *pnlPages = addControl<QWidget>(pnlScenes, sceneRow, "pnlPages");
   pnlPages->setFixedWidth(48);
   auto *menuScenes = addMenu(this, "popUpState");
   addMenuItems(this, menuScenes, {"mnuSaveState"});
@@ -427,7 +422,7 @@ void TfrmMain::CreateControls() {
   wScenes->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(wScenes, &QWidget::customContextMenuRequested, this,
           [wScenes, menuScenes](const QPoint &p) { menuScenes->popup(wScenes->mapToGlobal(p)); });
-  auto *wExtra = addControl<TsPanel>(central, scenes, "wButtonContainerExtraFunction", 2);
+  auto *wExtra = addControl<TsPanel>(pnlScenes, scenes, "wButtonContainerExtraFunction", 2);
   auto *menuExtra = addMenu(this, "pmExtraFunctions");
   addMenuItems(this, menuExtra,
              {"mnuEditExtraFunction", "mnuClearExtraFunction", "mnuClearExtraFunction1", "mnuCopy", "mnuPaste",
@@ -442,12 +437,12 @@ void TfrmMain::CreateControls() {
   auto *masters = new QHBoxLayout;
   scenes->addLayout(masters);
   for (const char *name : {"fadeChase", "fadeFade", "fadeMasterDimmer", "fadeMasterStrobe"})
-    addFader(central, masters, name, trVertical)->setFixedHeight(120);
+    addFader(pnlScenes, masters, name, trVertical)->setFixedHeight(120);
   masters->addStretch(1);
   auto *status = new QHBoxLayout;
   scenes->addLayout(status);
-  addControl<TsPanel>(central, status, "pnlAudio")->setFixedHeight(24);
-  addControl<TsLabel>(central, status, "lbMasterBPM");
+  addControl<TsPanel>(pnlScenes, status, "pnlAudio")->setFixedHeight(24);
+  addControl<TsLabel>(pnlScenes, status, "lbMasterBPM");
 
   createPadPanel(central, columns);
 

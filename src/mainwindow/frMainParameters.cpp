@@ -696,8 +696,10 @@ void TfrmMain::pnlParametersResize() {
   vDescriptions->setValue(0);
   const int w = pnlParameters->width();
   const int h = pnlParameters->height();
-  const int top = pnlButtonsParameter->height();
   pnlButtonsParameter->setGeometry(0, 0, w, pnlButtonsParameter->height());
+  // A new width may have laid the bar's buttons out in more or fewer rows: the views go under
+  // the bar as it stands now.
+  const int top = pnlButtonsParameter->height();
   for (auto [holder, panel, bar] :
        {std::tuple{pnlFunctions, pnlF, vFunctions}, std::tuple{pnlDescriptions, pnlD, vDescriptions}}) {
     holder->setGeometry(0, top, w, std::max(h - top, 0));

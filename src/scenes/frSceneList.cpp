@@ -46,6 +46,8 @@ namespace {
 constexpr int GRID_COLUMNS = 11;
 constexpr int COLUMN_WIDTHS[GRID_COLUMNS] = {50, 50, 36, 50, 260, 70, 70, 70, 50, 150, 300};
 constexpr int BAND_HEIGHT = 36;
+// The narrowest the list of scene lists gets.
+constexpr int kSceneListListsMinWidth = 145;
 
 // The captions of the window's buttons.
 const TCaptionEntry SCENE_LIST_CAPTIONS[] = {
@@ -262,8 +264,9 @@ void TfrmSceneList::createControls() {
   splitterVert->setObjectName(QStringLiteral("splitterVert"));
 
   // Left panel: the lists.
+  // The list panel's least width comes from its layout, so that it follows its buttons' captions
+  // in every language (a fixed least width would let the splitter cut the last button).
   auto *left = new QWidget(splitterVert);
-  left->setMinimumWidth(145);
   auto *leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(2, 2, 2, 2);
   auto *leftButtons = new QHBoxLayout;
@@ -278,8 +281,8 @@ void TfrmSceneList::createControls() {
   leftLayout->addLayout(leftButtons);
   lstLists = new TsListBox(left);
   lstLists->setObjectName(QStringLiteral("lstLists"));
+  lstLists->setMinimumWidth(kSceneListListsMinWidth);
   leftLayout->addWidget(lstLists, 1);
-  left->setMinimumWidth(std::max(left->minimumWidth(), leftLayout->totalMinimumSize().width()));
   connect(lstLists, &QListWidget::itemClicked, this, [this] { lstListsClick(); });
 
   // Main panel: tool bar, time-code bar, grid, edit bar, decks.
@@ -571,6 +574,9 @@ void TfrmSceneList::RefreshTexts() {
   for (QToolButton *b : {btStop, btTimecode, btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown, btEditGrid,
                          btOptions, btAddList, btMIDIID, btExportHTML})
     b->setMinimumWidth(b->sizeHint().width());
+  // The layouts forget the sizes they measured with the former captions before the window grows.
+  if (layout())
+    layout()->invalidate();
   GrowToCaptions(this);
   grid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Sta"), QString(), QString(), lScene,
                                    QStringLiteral("F. In"), QStringLiteral("F. Out"), TextOr(lWizardConfigParamStop, "Stop"),

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QObject>
 #include <QWidget>
 #include <algorithm>
@@ -79,10 +80,21 @@ void RegisterDialogRoutines(QWidget *window, unsigned options) {
 int TitleBarWidth(const QWidget *window) {
   if (!window || window->windowTitle().isEmpty())
     return 0;
-  QFont font = window->font();
-  font.setBold(true);
+  // The title bar shows the program's name after the title, as the window system is given it.
+  QString shown = window->windowTitle();
+  const QString program = QGuiApplication::applicationDisplayName();
+  if (!program.isEmpty() && !shown.endsWith(program))
+    shown += QStringLiteral(" \u2014 ") + program;
+  // In the window manager's title font (a small bold sans) or the window's own bold font,
+  // whichever is wider.
+  QFont own = window->font();
+  own.setBold(true);
+  QFont manager(QStringLiteral("Sans"));
+  manager.setPointSize(8);
+  manager.setBold(true);
+  const int text = std::max(QFontMetrics(own).horizontalAdvance(shown), QFontMetrics(manager).horizontalAdvance(shown));
   // The window manager's picture at the left, its three buttons at the right, and margins.
-  return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + ScaleToScreen(128);
+  return text + ScaleToScreen(128);
 }
 
 bool HasDialogRoutines(const QWidget *window) {

@@ -13,9 +13,10 @@ class QWidget;
 enum TDialogRoutineOptions : unsigned { drAll = 0, drNoAccelerators = 1 };
 
 void RegisterDialogRoutines(QWidget *window, unsigned options = drAll);
-// The width a window needs to show its whole title in the title bar, beside the window
-// manager's picture and buttons. A registered window is made at least that wide each time it is
-// shown or its title changes (as far as its largest width allows).
+// The width a window needs to show its whole title in the title bar (with the program's name
+// after it, as the window manager shows it), beside the window manager's picture and buttons. A
+// registered window is made at least that wide each time it is shown or its title changes (as
+// far as its largest width allows).
 int TitleBarWidth(const QWidget *window);
 // Whether the window was registered (tests over the windows).
 bool HasDialogRoutines(const QWidget *window);

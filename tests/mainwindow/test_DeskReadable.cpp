@@ -1,7 +1,9 @@
 // The desk an operator can read: in each interface language and at each common screen size, no
 // control of the main window or of the windows its Window menu opens shows its internal name,
-// and every caption fits its control, the main window's down to 1024 x 600; no tool bar hides a
-// control, and from 1280 x 800 up the English tool bars show every caption they were designed with.
+// and every caption fits its control, the main window's down to 1024 x 600 (with the room a
+// window manager's frame leaves it; test_DeskFramedCaptions.cpp looks at a real frame); no tool
+// bar hides a control, and from 1280 x 800 up the English tool bars show every caption they were
+// designed with.
 // The speed buttons' icons come from one table, and every entry gives a picture (the theme's or
 // the drawn one).
 //
@@ -42,6 +44,7 @@
 #include <functional>
 #include <set>
 
+#include "ReadableChecks.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "ui/FixedScreenGeometry.h"
@@ -71,6 +74,8 @@
 #include "wizards/ui/WizardArea.h"
 #include "wizards/ui/frameWizardMain.h"
 
+using namespace readable;
+
 namespace {
 
 struct TScreen {
@@ -87,284 +92,18 @@ constexpr const char *kWindowItems[] = {"mnuSuperLEDVisible", "mnuDMXOutputInput
 constexpr const char *kModalItems[] = {"mnuActionDMX", "mnuActionMIDI", "mnuTimecode", "mnuFreeFormEditor",
                                        "mnuLanguage", "mnuInterfacesSetup", "mnuGeneralOptions", "mnuAbout"};
 
-QString readableText(QString text) {
-  text.remove(u'&');
-  return text.trimmed();
-}
-
-// A window's name for messages and picture files: its object name, else its class.
-QString windowName(const QWidget *window) {
-  return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
-}
-
-// The name without its lower-case type prefix ("btPgPrior" gives "PgPrior").
-QString withoutPrefix(const QString &name) {
-  qsizetype i = 0;
-  while (i < name.size() && name[i].isLower())
-    ++i;
-  return name.mid(i);
-}
-
-// Every text of the language tables in the active language: a caption that is one of them is the
-// caption the desk means, even where it reads like the control's name ("Stop" on btStop).
-std::set<QString> tableTexts() {
-  std::set<QString> texts;
-  for (const auto table : {TextTable_language(), TextTable_language1(), language3D::TextTable_language3D()})
-    for (const TUITextEntry &e : table)
-      texts.insert(readableText(*e.text));
-  return texts;
-}
-
-// A caption reads as the control's name when it is the name itself, or the name without its
-// prefix where that is no plain word ("PgPrior", "WizCCancel", "SDim"; not "Play" on btPlay). A
-// button the look table leaves its window's own caption shows that caption by design ("LoadL" on
-// btLoadL).
-bool showsItsName(const QObject *o, const QString &text, const std::set<QString> &texts) {
-  const QString name = o->objectName();
-  if (name.isEmpty() || text.isEmpty() || texts.count(text))
-    return false;
-  if (const TButtonLook *look = FindButtonLook(name); look && look->Caption && !look->Icon && !look->Short)
-    return false;
-  if (text == name)
-    return true;
-  const QString bare = withoutPrefix(name);
-  if (bare.size() < 2 || text != bare)
-    return false;
-  for (qsizetype i = 1; i < bare.size(); ++i)
-    if (!bare[i].isLower())
-      return true;
-  return false;
-}
-
-// The widest line a text needs: the longest word when the control wraps, else each line whole.
-int neededWidth(const QFontMetrics &metrics, const QString &text, bool wraps) {
-  int widest = 0;
-  for (const QString &line : text.split(u'\n'))
-    if (wraps) {
-      for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
-    } else {
-      widest = std::max(widest, metrics.horizontalAdvance(line));
-    }
-  return widest;
-}
-
-// The width a control gives its caption, and whether the caption wraps; -1 when the control's
-// text is not drawn (an icon-only tool button) or sizes itself (tab bars, menus).
-int captionRoom(QWidget *w, bool &wraps) {
-  wraps = false;
-  const QStyle *style = w->style();
-  if (auto *tool = qobject_cast<QToolButton *>(w)) {
-    if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
-      return -1;
-    // The text is drawn inside the frame, beside the icon and clear of the menu arrow.
-    int room = tool->width() - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) - 2;
-    if (tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !tool->icon().isNull())
-      room -= tool->iconSize().width() + 4;
-    if (tool->menu() && tool->popupMode() == QToolButton::MenuButtonPopup)
-      room -= style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, w);
-    else if (tool->menu())
-      room -= 6;
-    return room;
-  }
-  if (auto *push = qobject_cast<QPushButton *>(w)) {
-    QStyleOptionButton option;
-    option.initFrom(push);
-    option.text = push->text();
-    option.icon = push->icon();
-    option.iconSize = push->iconSize();
-    int room = style->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
-    if (!push->icon().isNull())
-      room -= push->iconSize().width() + 4;
-    wraps = push->inherits("TsBitBtn");
-    return room;
-  }
-  if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
-    const bool check = qobject_cast<QCheckBox *>(w);
-    return w->width() -
-           style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) -
-           style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr,
-                              w);
-  }
-  if (auto *label = qobject_cast<QLabel *>(w)) {
-    wraps = label->wordWrap();
-    return label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
-  }
-  if (auto *box = qobject_cast<QGroupBox *>(w))
-    return box->width() - 16;
-  return -1;
-}
-
-QString textOf(QWidget *w) {
-  if (auto *b = qobject_cast<QAbstractButton *>(w))
-    return b->text();
-  if (auto *l = qobject_cast<QLabel *>(w))
-    return Qt::mightBeRichText(l->text()) ? QString() : l->text();
-  if (auto *g = qobject_cast<QGroupBox *>(w))
-    return g->title();
-  return {};
-}
-
-// Every drawn control of the window whose knob or caption has the colour of its background: a
-// fader's knob beside its track against the fader's corner, a parameter fader's caption against
-// its background (some pixel of the caption's line must differ from it).
-void checkDrawnControls(QWidget *window,
-                        const std::function<void(const QObject *, const QString &, const QString &)> &fault) {
-  for (TsTrackBar *f : window->findChildren<TsTrackBar *>()) {
-    if (f->window() != window || !f->isVisibleTo(window) || f->width() < 4 || f->height() < 4 || f->Max() <= f->Min())
-      continue;
-    f->DoPaintBuffer();
-    const QImage &image = f->Buffer();
-    const TTrackBarRect &t = f->RectThumb();
-    const QPoint knob = f->Orientation() == trVertical ? QPoint(t.Left, (t.Top + t.Bottom) / 2)
-                                                        : QPoint((t.Left + t.Right) / 2, t.Top);
-    if (!image.rect().contains(knob))
-      continue;
-    if ((image.pixel(knob) | 0xFF000000u) == (image.pixel(1, 1) | 0xFF000000u))
-      fault(f, QString(), QStringLiteral("knob in its background colour"));
-  }
-  for (QWidget *w : window->findChildren<QWidget *>()) {
-    auto *f = dynamic_cast<TParameterFader *>(w);  // a class without meta-object of its own
-    if (!f || f->window() != window || !f->isVisibleTo(window) || f->width() < 4)
-      continue;
-    const QImage image = f->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb back = image.pixel(0, image.height() - 1);
-    const QRect name = f->Layout().Name.intersected(image.rect());
-    bool inked = false;
-    for (int y = name.top(); y <= name.bottom() && !inked; ++y)
-      for (int x = name.left(); x <= name.right() && !inked; ++x)
-        inked = image.pixel(x, y) != back;
-    if (!inked)
-      fault(f, f->NameText(), QStringLiteral("caption in its background colour"));
-  }
-}
-
-// Every fault of a window's visible controls and of the menus its buttons and controls open.
-void checkWindow(QWidget *window, const QString &where, const std::set<QString> &texts, QStringList &faults) {
-  const auto fault = [&](const QObject *o, const QString &text, const QString &what) {
-    faults << where + u' ' + windowName(window) + u'.' + o->objectName() + QStringLiteral(" \"") + text +
-                  QStringLiteral("\": ") + what;
-  };
-  for (QWidget *w : window->findChildren<QWidget *>()) {
-    if (w->window() != window || !w->isVisibleTo(window) || w->width() <= 0)
-      continue;
-    const QString text = readableText(textOf(w));
-    // A command button shows what it does: a caption or a picture (the cells of a row of scene
-    // slots, which have no name, stay empty while their slot is).
-    if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->objectName().isEmpty() && text.isEmpty() && b->icon().isNull() &&
-                                                       !qobject_cast<QCheckBox *>(w) && !qobject_cast<QRadioButton *>(w))
-      fault(w, QString(), QStringLiteral("shows neither caption nor picture"));
-    if (text.isEmpty())
-      continue;
-    bool wraps = false;
-    const int room = captionRoom(w, wraps);
-    if (room < 0)
-      continue; // the text is not drawn
-    if (showsItsName(w, text, texts))
-      fault(w, text, QStringLiteral("shows its object name"));
-    const int needed = neededWidth(w->fontMetrics(), text, wraps);
-    if (needed > room + 1)
-      fault(w, text, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
-    // A label's lines, wrapped at its width, must all show: none cut at its bottom.
-    if (auto *label = qobject_cast<QLabel *>(w); label && needed <= room + 1) {
-      const QRect inside = label->contentsRect();
-      const int high = label->fontMetrics()
-                           .boundingRect(QRect(0, 0, std::max(1, room), 100000), int(label->alignment()) | (wraps ? Qt::TextWordWrap : 0), text)
-                           .height();
-      if (high > inside.height() + 1)
-        fault(w, text, QStringLiteral("needs %1 px high, has %2").arg(high).arg(inside.height()));
-    }
-  }
-  // A caption must not run under another control: no two visible captioned siblings overlap.
-  for (QWidget *w : window->findChildren<QWidget *>()) {
-    if (w->window() != window || !w->isVisibleTo(window) || readableText(textOf(w)).isEmpty())
-      continue;
-    for (QObject *o : w->parent()->children()) {
-      auto *other = qobject_cast<QWidget *>(o);
-      if (!other || other <= w || !other->isVisibleTo(window) || readableText(textOf(other)).isEmpty())
-        continue;
-      if (w->geometry().intersects(other->geometry()))
-        fault(w, readableText(textOf(w)), QStringLiteral("overlaps ") + other->objectName());
-    }
-  }
-  // A tool bar too short for its controls hides the rest behind its extension arrow: every
-  // control of a shown action is shown, and it and the buttons inside it lie within the bar.
-  for (QToolBar *bar : window->findChildren<QToolBar *>()) {
-    if (bar->window() != window || !bar->isVisibleTo(window))
-      continue;
-    if (QWidget *arrow = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button")); arrow && arrow->isVisibleTo(window))
-      fault(bar, QString(), QStringLiteral("tool bar hides controls behind its extension arrow"));
-    for (QAction *a : bar->actions()) {
-      QWidget *control = a->isVisible() ? bar->widgetForAction(a) : nullptr;
-      if (!control)
-        continue;
-      if (!control->isVisibleTo(window))
-        fault(control, readableText(textOf(control)), QStringLiteral("hidden by its tool bar"));
-      QList<QAbstractButton *> buttons = control->findChildren<QAbstractButton *>();
-      if (auto *b = qobject_cast<QAbstractButton *>(control))
-        buttons << b;
-      for (QAbstractButton *b : buttons)
-        if (b->isVisibleTo(window) && !bar->rect().contains(QRect(b->mapTo(bar, QPoint(0, 0)), b->size())))
-          fault(b, readableText(b->text()), QStringLiteral("reaches past its tool bar"));
-    }
-  }
-  // The controls the desk draws itself: a knob or a caption in its own background colour is
-  // as unreadable as a cut caption.
-  checkDrawnControls(window, fault);
-  // Menus size themselves to their items: their texts only must not be object names.
-  for (QMenu *menu : window->findChildren<QMenu *>())
-    for (QAction *a : menu->actions())
-      if (a->isVisible() && !a->isSeparator() && showsItsName(a, readableText(a->text()), texts))
-        fault(a, readableText(a->text()), QStringLiteral("menu item shows its object name"));
-}
-
-// Runs the layout requests and resizes a resize starts until every control of the window stands
-// still (a tool bar lays itself out again after its neighbours).
-void settle(TDeskHarness &desk, QWidget &window) {
-  const auto places = [&window] {
-    std::vector<QRect> r;
-    for (QWidget *w : window.findChildren<QWidget *>())
-      r.push_back(w->isVisible() ? w->geometry() : QRect());
-    return r;
-  };
-  std::vector<QRect> before;
-  for (int round = 0; round < 10; ++round) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    desk.ProcessEvents(10);
-    std::vector<QRect> now = places();
-    if (now == before)
-      return;
-    before = std::move(now);
-  }
-}
-
-// The folder the walks save their pictures in (VELTRANO_SCREENSHOT_DIR, made when named); empty:
-// no pictures.
-QString screenshotFolder() {
-  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
-  if (!shots.isEmpty())
-    QDir().mkpath(shots);
-  return shots;
-}
-
-QString configIn(const char *language) {
-  QString config = QuietDeskConfig();
-  config.replace(QLatin1String("language=\"en\""), QStringLiteral("language=\"%1\"").arg(QLatin1String(language)));
-  return config;
-}
-
 } // namespace
 
 // Each language's desk is built once and its main window resized to each screen size: the texts
 // of the main window and of the windows its Window menu opens are whole and none is an object name.
 TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) {
-  const QString shots = screenshotFolder();
+  const QString shots = ScreenshotFolder();
   QElapsedTimer timer;
   timer.start();
   QStringList faults;
   for (const char *language : kLanguages) {
     TDeskOptions options;
-    options.Config = configIn(language);
+    options.Config = ConfigInLanguage(language);
     TDeskHarness desk(options);
     desk.OpenShowXml(DeskDimmerScenes({{"First", 0, 0, 40}, {"Second", 0, 1, 80}}));
     TfrmMain &main = desk.Main();
@@ -377,7 +116,7 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
     // A selected fixture: its parameter faders are part of the walk.
     EXPECT_TRUE(DeskClickFixture(main, QStringLiteral("Dim_1")));
     EXPECT_TRUE(DeskTickUntil(desk, [&] { return main.parameterFaderBySequence[0] != nullptr; }, 400));
-    const std::set<QString> texts = tableTexts();
+    const std::set<QString> texts = TableTexts();
     for (const char *item : kModalItems) {
       QAction *a = main.findChild<QAction *>(QLatin1String(item));
       if (!a || !a->isEnabled())
@@ -385,10 +124,10 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
       bool seen = false;
       whenShown<QWidget>([&](QWidget *window) {
         seen = true;
-        settle(desk, *window);
-        checkWindow(window, QLatin1String(language) + QStringLiteral(" modal"), texts, faults);
+        SettleWindow(desk, *window);
+        CheckWindow(window, QLatin1String(language) + QStringLiteral(" modal"), texts, faults);
         if (!shots.isEmpty())
-          window->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(language), windowName(window)));
+          window->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(language), WindowNameOf(window)));
         window->close();
       });
       a->trigger();
@@ -399,24 +138,24 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
     const bool english = qstrcmp(language, "en") == 0;
     for (const TScreen &screen : kScreens) {
       main.showNormal();
-      main.resize(screen.width, screen.height);
-      settle(desk, main);
+      main.resize(FramedInside(QSize(screen.width, screen.height)));
+      SettleWindow(desk, main);
       const QString where = QStringLiteral("%1 %2x%3").arg(QLatin1String(language)).arg(screen.width).arg(screen.height);
       for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || (screen.mainWindowOnly && window != &main))
           continue;
-        checkWindow(window, where, texts, faults);
+        CheckWindow(window, where, texts, faults);
         // Where the English row has room, it looks as designed: no caption gave way to its picture.
         if (english && screen.width >= 1280)
           for (QToolButton *b : window->findChildren<QToolButton *>())
             if (!DroppedCaption(b).isEmpty())
-              faults << where + u' ' + windowName(window) + u'.' + b->objectName() + QStringLiteral(" drops its caption");
+              faults << where + u' ' + WindowNameOf(window) + u'.' + b->objectName() + QStringLiteral(" drops its caption");
         if (!shots.isEmpty())
           window->grab().save(QStringLiteral("%1/%2-%3x%4-%5.png")
                                   .arg(shots, QLatin1String(language))
                                   .arg(screen.width)
                                   .arg(screen.height)
-                                  .arg(windowName(window)));
+                                  .arg(WindowNameOf(window)));
       }
     }
   }
@@ -446,7 +185,7 @@ std::map<std::string, QString> englishTexts() {
   std::map<std::string, QString> texts;
   for (const auto table : {TextTable_language(), TextTable_language1()})
     for (const TUITextEntry &e : table)
-      texts[e.name] = readableText(*e.text);
+      texts[e.name] = ReadableText(*e.text);
   wpLanguage = before;
   pConfigLanguage();
   return texts;
@@ -460,15 +199,15 @@ void checkLanguage(QWidget *window, const QString &where, const std::map<std::st
   for (const auto table : {TextTable_language(), TextTable_language1()})
     for (const TUITextEntry &e : table)
       if (const auto en = english.find(e.name);
-          en != english.end() && en->second.size() >= 8 && en->second != readableText(*e.text))
+          en != english.end() && en->second.size() >= 8 && en->second != ReadableText(*e.text))
         foreign.push_back(en->second);
   for (QWidget *w : window->findChildren<QWidget *>()) {
-    const QString text = readableText(textOf(w));
+    const QString text = ReadableText(TextOf(w));
     if (w->window() != window || !w->isVisibleTo(window) || text.isEmpty())
       continue;
     for (const QString &en : foreign)
       if (text.startsWith(en))
-        faults << where + u' ' + windowName(window) + u'.' + w->objectName() + QStringLiteral(" \"") + text +
+        faults << where + u' ' + WindowNameOf(window) + u'.' + w->objectName() + QStringLiteral(" \"") + text +
                       QStringLiteral("\": in English");
   }
 }
@@ -477,16 +216,16 @@ void checkLanguage(QWidget *window, const QString &where, const std::map<std::st
 // every text whole, in the interface's language, and none of them an object name, in each
 // language, on a small screen (where they are fitted to its work area) and a large one.
 TEST(DeskReadable, TheUSBDriveExportWindowsShowEveryTextWholeInEveryLanguage) {
-  const QString shots = screenshotFolder();
+  const QString shots = ScreenshotFolder();
   QStringList faults;
   const std::map<std::string, QString> english = englishTexts();
   for (const char *language : kLanguages) {
     TDeskOptions options;
-    options.Config = configIn(language);
+    options.Config = ConfigInLanguage(language);
     TDeskHarness desk(options);
     desk.OpenShowXml(ExportShow());
     TfrmMain &main = desk.Main();
-    const std::set<QString> texts = tableTexts();
+    const std::set<QString> texts = TableTexts();
     for (const QSize screen : {QSize(1024, 600), QSize(1920, 1080)}) {
       const TFixedScreens fixed(QRect(QPoint(0, 0), screen), {QRect(QPoint(0, 0), screen)});
       for (const char *item : {"mnuPrepareUSBDisk", "mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}) {
@@ -496,8 +235,8 @@ TEST(DeskReadable, TheUSBDriveExportWindowsShowEveryTextWholeInEveryLanguage) {
         bool seen = false;
         whenShown<QDialog>([&](QDialog *window) {
           seen = true;
-          settle(desk, *window);
-          checkWindow(window, where, texts, faults);
+          SettleWindow(desk, *window);
+          CheckWindow(window, where, texts, faults);
           if (qstrcmp(language, "en") != 0)
             checkLanguage(window, where, english, faults);
           if (!shots.isEmpty())
@@ -527,13 +266,13 @@ TEST(DeskReadable, TheBarsKeepEveryControlInReachWithEveryStatusShown) {
   const auto restoreTimecode = qScopeGuard([saved = wpMIDIInputMTC] { wpMIDIInputMTC = saved; });
   for (const char *language : kLanguages) {
     TDeskOptions options;
-    options.Config = configIn(language);
+    options.Config = ConfigInLanguage(language);
     TDeskHarness desk(options);
     desk.OpenShowXml(DeskDimmerScenes({{"First", 0, 0, 40}}));
     TfrmMain &main = desk.Main();
     main.show();
     main.resize(1600, 1000);
-    settle(desk, main);
+    SettleWindow(desk, main);
     std::vector<QToolButton *> buttons;
     for (QToolBar *bar : main.findChildren<QToolBar *>())
       for (QToolButton *b : bar->findChildren<QToolButton *>())
@@ -555,22 +294,22 @@ TEST(DeskReadable, TheBarsKeepEveryControlInReachWithEveryStatusShown) {
         ms.store(40);
     main.tmrRefreshDataTimer();
     ASSERT_EQ(main.pnlCPU->text(), QStringLiteral("S:100% N:100%"));
-    settle(desk, main);
+    SettleWindow(desk, main);
     for (QWidget *shown : std::initializer_list<QWidget *>{main.pnlMIDIShift, main.pnlScheduler, main.pnlStatusTC,
                                                            main.pnlOffline, main.pnlInterfaceStatus})
       ASSERT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
 
-    const std::set<QString> texts = tableTexts();
+    const std::set<QString> texts = TableTexts();
     QStringList faults;
     const auto check = [&](const QString &where) {
-      settle(desk, main);
-      checkWindow(&main, where, texts, faults);
+      SettleWindow(desk, main);
+      CheckWindow(&main, where, texts, faults);
       for (QToolBar *bar : main.findChildren<QToolBar *>()) {
         int widestKept = 0, narrowestDropped = INT_MAX;
         for (QToolButton *b : buttons) {
           if (!bar->isAncestorOf(b))
             continue;
-          const int width = b->fontMetrics().horizontalAdvance(readableText(b->text()));
+          const int width = b->fontMetrics().horizontalAdvance(ReadableText(b->text()));
           const QString caption = DroppedCaption(b);
           if (caption.isEmpty()) {
             widestKept = std::max(widestKept, width);
@@ -621,7 +360,7 @@ TEST(DeskReadable, TheBarsKeepEveryControlInReachWithEveryStatusShown) {
     EXPECT_LE(dropped(), droppedWithEveryStatus) << language;
 
     main.resize(1600, 1000);
-    settle(desk, main);
+    SettleWindow(desk, main);
     for (QToolButton *b : buttons) {
       EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << language << ' ' << b->objectName().toStdString();
       EXPECT_EQ(b->toolTip(), hints[b]) << language << ' ' << b->objectName().toStdString();
@@ -697,98 +436,6 @@ TEST(DeskReadable, AButtonLookFallsBackToItsDrawnCaption) {
 
 namespace {
 
-// Every text of the window's lists, column titles and tab pages that does not show whole: a list
-// row wider than its list, a column title wider than its column, a column that lies beyond the
-// list's right edge, a tab narrower than its caption or out of its bar; and a title the title
-// bar cuts.
-void checkItemTexts(QWidget *window, const QString &where, QStringList &faults) {
-  const auto fault = [&](const QObject *o, const QString &text, const QString &what) {
-    faults << where + u' ' + windowName(window) + u'.' + o->objectName() + QStringLiteral(" \"") + text +
-                  QStringLiteral("\": ") + what;
-  };
-  if (HasDialogRoutines(window) && window->width() < TitleBarWidth(window))
-    fault(window, window->windowTitle(),
-          QStringLiteral("title needs %1 px, the window is %2").arg(TitleBarWidth(window)).arg(window->width()));
-  for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
-    if (view->window() != window || !view->isVisibleTo(window) || !view->model())
-      continue;
-    const QFontMetrics metrics(view->font());
-    const int room = view->viewport()->width();
-    if (auto *list = qobject_cast<QListView *>(view)) {
-      for (int r = 0; r < view->model()->rowCount(); ++r) {
-        const QModelIndex index = view->model()->index(r, list->modelColumn());
-        const QString text = index.data().toString();
-        const bool picture = !index.data(Qt::DecorationRole).isNull();
-        const int needed = metrics.horizontalAdvance(text) + (picture ? view->iconSize().width() + 4 : 0) + 6;
-        if (!text.isEmpty() && needed > room)
-          fault(view, text, QStringLiteral("row needs %1 px, the list shows %2").arg(needed).arg(room));
-      }
-    } else if (auto *tree = qobject_cast<QTreeView *>(view); tree && !tree->header()->isHidden()) {
-      QHeaderView *header = tree->header();
-      const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-      for (int c = 0; c < header->count(); ++c) {
-        if (header->isSectionHidden(c))
-          continue;
-        const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
-        const int needed = header->fontMetrics().horizontalAdvance(title) + 2 * margin;
-        if (needed > header->sectionSize(c))
-          fault(view, title, QStringLiteral("column title needs %1 px, has %2").arg(needed).arg(header->sectionSize(c)));
-        if (header->sectionViewportPosition(c) + header->sectionSize(c) > header->viewport()->width())
-          fault(view, title, QStringLiteral("column reaches past the list's edge"));
-      }
-    }
-  }
-  // A button that wraps its caption shows every line of it.
-  for (TsBitBtn *b : window->findChildren<TsBitBtn *>()) {
-    if (b->window() != window || !b->isVisibleTo(window) || b->text().isEmpty())
-      continue;
-    QStyleOptionButton option;
-    option.initFrom(b);
-    const QRect inside = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
-    const int high = b->fontMetrics()
-                         .boundingRect(QRect(0, 0, std::max(1, inside.width()), 100000),
-                                       Qt::AlignCenter | Qt::TextWordWrap, DrawnCaption(b->text()))
-                         .height();
-    if (high > inside.height() + 1)
-      fault(b, DrawnCaption(b->text()), QStringLiteral("lines need %1 px high, has %2").arg(high).arg(inside.height()));
-  }
-  for (QTabBar *bar : window->findChildren<QTabBar *>()) {
-    if (bar->window() != window || !bar->isVisibleTo(window))
-      continue;
-    for (int i = 0; i < bar->count(); ++i) {
-      if (!bar->isTabVisible(i))
-        continue;
-      const QString text = DrawnCaption(bar->tabText(i));
-      const QRect tab = bar->tabRect(i);
-      // A caption shortened where the bar has no room for it shows whole in its tool tip.
-      const bool shortenedWithTip = bar->elideMode() != Qt::ElideNone && bar->tabToolTip(i) == text;
-      if (!bar->rect().contains(tab))
-        fault(bar, text, QStringLiteral("tab out of its bar"));
-      else if (bar->fontMetrics().horizontalAdvance(text) > tab.width() && !shortenedWithTip)
-        fault(bar, text, QStringLiteral("tab cut"));
-    }
-  }
-}
-
-// A show the wizard panel shows rows and parameters of: a moving head with colour in group 1, a
-// dimmer in group 2, both groups named, and dimmer presets.
-QString wizardShow() {
-  return QStringLiteral(
-      "<devices><device name=\"Head_1\" StartChannel=\"1\" ChannelCount=\"8\" WizardGroup=\"0\" PanAvailable=\"True\" "
-      "PanChannel=\"1\" FinePanAvailable=\"True\" FinePanChannel=\"2\" TiltAvailable=\"True\" TiltChannel=\"3\" "
-      "FineTiltAvailable=\"True\" FineTiltChannel=\"4\" DimmerAvailable=\"True\" DimmerChannel=\"5\" "
-      "RedAvailable=\"True\" RedChannel=\"6\" GreenAvailable=\"True\" GreenChannel=\"7\" BlueAvailable=\"True\" "
-      "BlueChannel=\"8\"/>"
-      "<device name=\"Dim_1\" StartChannel=\"20\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
-      "WizardGroup=\"1\"/></devices>"
-      "<wizardgroupnames w0=\"Front wash\" w1=\"Back light\"/>"
-      "<wizardparameters><strobe/>"
-      "<dimmer><item name=\"Full On\" image=\"\" params=\"EffectId=0,ValueOn=255,Speed=25\"/>"
-      "<item name=\"Half\" image=\"\" params=\"EffectId=0,ValueOn=128,Speed=25\"/></dimmer>"
-      "<color/><panTilt/><gobo/><dimmers/><prisma/><prismaRot/><goboRot/><focus/><zoom/><wash/><special/><special2/>"
-      "<special3/><special4/><special5/><special6/><macro/></wizardparameters>");
-}
-
 void clickAt(QAbstractButton *button) {
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
@@ -804,26 +451,26 @@ void clickAt(QAbstractButton *button) {
 // whole and none an internal name; "Size & position" shows its "&"; the parameter buttons take a
 // new row only for a caption that does not fit beside the others.
 TEST(DeskReadable, TheWizardPanelAndTheSetUpWindowsShowEveryTextWholeInEveryLanguage) {
-  const QString shots = screenshotFolder();
+  const QString shots = ScreenshotFolder();
   QStringList faults;
   for (const char *language : kLanguages) {
     TDeskOptions options;
-    options.Config = configIn(language);
+    options.Config = ConfigInLanguage(language);
     TDeskHarness desk(options);
-    desk.OpenShowXml(wizardShow());
+    desk.OpenShowXml(WizardPanelShow());
     TfrmMain &main = desk.Main();
     main.show();
-    const std::set<QString> texts = tableTexts();
+    const std::set<QString> texts = TableTexts();
     // The small screens, and a large one where the wizard rows keep their designed form.
     for (const QSize screen : {QSize(1024, 600), QSize(1280, 800), QSize(1920, 1080)}) {
       const TFixedScreens fixed(QRect(QPoint(0, 0), screen), {QRect(QPoint(0, 0), screen)});
       const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
       const auto check = [&](QWidget *window, const QString &what) {
-        settle(desk, *window);
+        SettleWindow(desk, *window);
         const QString where = QStringLiteral("%1 %2 %3").arg(QLatin1String(language), size, what);
         QStringList found;
-        checkWindow(window, where, texts, found);
-        checkItemTexts(window, where, found);
+        CheckWindow(window, where, texts, found);
+        CheckItemTexts(window, where, found);
         // Captions the windows are designed with that read like their controls' names.
         static const QRegularExpression designed(QStringLiteral("\\.(ckRGB|btrP[1-8]) .*shows its object name$"));
         for (const QString &f : found)
@@ -833,8 +480,8 @@ TEST(DeskReadable, TheWizardPanelAndTheSetUpWindowsShowEveryTextWholeInEveryLang
           window->grab().save(QStringLiteral("%1/%2-%3-%4.png").arg(shots, QLatin1String(language), size, what));
       };
       main.showNormal();
-      main.resize(screen);
-      settle(desk, main);
+      main.resize(FramedInside(screen));
+      SettleWindow(desk, main);
 
       // The wizard panel, shown by its button, in both views.
       auto *wizard = main.findChild<QAbstractButton *>(QStringLiteral("btWizard"));

@@ -1,11 +1,17 @@
 // The wizard main panel: the group and kind lists, the "W" and "S" codes, the master pan/tilt
-// faders and their overrides, the group menu's learn entries and the selection operations.
+// faders and their overrides, the group menu's learn entries and the selection operations, and
+// the centre column on a low frame.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <initializer_list>
 
 #include "WizardsUiTestUtil.h"
 #include "engine/classSubDimmers.h"
@@ -267,4 +273,35 @@ TEST_F(TPanelCase, AllOffAndUpdateFrame) {
   const int before = panel->frameWizardByGroup->frameWizardParameterDimmer->vlParam1->Position();
   panel->UpdateFrame(0, frfDimmer, true);
   EXPECT_NE(panel->frameWizardByGroup->frameWizardParameterDimmer->vlParam1->Position(), before);
+}
+
+// However low the frame, the centre column's buttons keep the height their captions need, one
+// under the other: a frame lower than the column needs scrolls the column (its scroll bar shows
+// and the column is wider by it); a tall one shows the column whole without one.
+TEST_F(TPanelCase, ALowFrameScrollsTheCentreColumnInsteadOfSqueezingItsButtons) {
+  panel->show();
+  const struct {
+    int height;
+    bool scrolls;
+  } frames[] = {{600, false}, {140, true}};
+  for (const auto &f : frames) {
+    SCOPED_TRACE(f.height);
+    panel->resize(800, f.height);
+    panel->FrameResize();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->scrCenter->verticalScrollBar()->isVisible(), f.scrolls);
+    EXPECT_EQ(panel->scrCenter->height(), f.height);
+    int below = 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{panel->pnlTop, panel->btAllOff, panel->btAllMaster,
+                                                       panel->btAllSolo, panel->lstGroups, panel->pnlBottom}) {
+      EXPECT_GE(w->y(), below) << w->objectName().toStdString() << " runs under the control above it";
+      const int least = w->minimumHeight() > 0 ? w->minimumHeight() : w->minimumSizeHint().height();
+      EXPECT_GE(w->height(), least) << w->objectName().toStdString();
+      below = w->geometry().bottom() + 1;
+    }
+    for (QPushButton *b :
+         {panel->btWGroups, panel->btWParameters, panel->btAllOff, panel->btResyncWizards, panel->btAuto})
+      EXPECT_TRUE(b->parentWidget()->rect().contains(b->geometry())) << b->objectName().toStdString();
+  }
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The wizard area of the main window: a panel ("pnlWizard") that holds the wizard main panel
-// client-aligned and refreshes it each time the area is shown. The main window's wizard button
-// shows and hides it.
+// client-aligned and refreshes it each time the area is shown. Shown, it stands in the room of
+// the panels it replaces (the fixture area and the parameter column), those are hidden, and the
+// panels it keeps keep their widths; the main window's pad column shows and hides it.
 //
 // User-interface thread only.
 
+#include <QPointer>
 #include <QWidget>
+#include <vector>
 
-class QAbstractButton;
+class QBoxLayout;
 class QScrollBar;
 class TfrmWizardByGroup;
 class TfrmWizardMain;
@@ -22,14 +25,30 @@ public:
   TfrmWizardMain *Panel() const { return FPanel; }
   // The panel's by-group view (null without a panel).
   TfrmWizardByGroup *View() const;
-  // The toggle button that shows and hides the area.
-  void AttachButton(QAbstractButton *button);
+
+  // Puts the area into `columns` right after `first`, the first of the panels it replaces, with
+  // the stretch of all of them together. Shown, it takes their room, and each of the `kept`
+  // columns keeps the width it had; the area starts hidden.
+  void PlaceInstead(QBoxLayout &columns, QWidget &first, const std::vector<QWidget *> &others,
+                    const std::vector<QWidget *> &kept);
+  // Shows the area and hides the panels it replaces, or the reverse.
+  void ShowInPlace(bool shown);
+  bool ShownInPlace() const { return !isHidden(); }
 
 protected:
   void showEvent(class QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  struct TKeptColumn {
+    QPointer<QWidget> Column;
+    int MinimumWidth = 0, MaximumWidth = 0;
+  };
   TfrmWizardMain *FPanel = nullptr;
+  QPointer<QBoxLayout> FColumns;
+  std::vector<QPointer<QWidget>> FReplaced;
+  std::vector<TKeptColumn> FKept;
+  void keepWidths(bool keep);
 };
 
 // Moves a wizard view that is taller than its parent by -deltaY within the parent (top edge at

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -38,6 +39,7 @@ constexpr int ROLE_KIND = Qt::UserRole + 2;
 constexpr int MASTER_WIDTH = 32;
 constexpr int SPACER_WIDTH = 11;
 constexpr int TOP_HEIGHT = 25;
+constexpr int LIST_ROW_HEIGHT = 20;
 // The highest "WG" code the group menu may have registered: the catalogue's WG00..WG10 and the
 // two-digit group numbers above them up to the last group.
 constexpr int LAST_GROUP_CODE = 20;
@@ -145,7 +147,13 @@ TfrmWizardMain::TfrmWizardMain(QWidget *owner, TWizardMainOptions options)
   });
 
   // The centre column: view switch, all-wizard buttons, the two lists, sync and auto.
-  pnlCenter = new QWidget(this);
+  scrCenter = new QScrollArea(this);
+  scrCenter->setObjectName(QStringLiteral("scrCenter"));
+  scrCenter->setFrameShape(QFrame::NoFrame);
+  scrCenter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scrCenter->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scrCenter->setWidgetResizable(true);
+  pnlCenter = new QWidget(scrCenter);
   pnlCenter->setObjectName(QStringLiteral("pnlCenter"));
   auto *center = new QVBoxLayout(pnlCenter);
   center->setContentsMargins(0, 0, 0, 0);
@@ -178,6 +186,9 @@ TfrmWizardMain::TfrmWizardMain(QWidget *owner, TWizardMainOptions options)
   lstGroups = makeList(pnlCenter, "lstGroups");
   lstParameters = makeList(pnlCenter, "lstParameters");
   lstParameters->setVisible(false);
+  // However low the frame, a list keeps room for two rows beside the buttons.
+  for (QListWidget *list : {lstGroups, lstParameters})
+    list->setMinimumHeight(2 * std::max(LIST_ROW_HEIGHT, list->fontMetrics().height()) + 2 * list->frameWidth());
   center->addWidget(lstGroups, 1);
   center->addWidget(lstParameters, 1);
   connect(lstGroups, &QListWidget::itemClicked, this, [this] {
@@ -216,6 +227,7 @@ TfrmWizardMain::TfrmWizardMain(QWidget *owner, TWizardMainOptions options)
   bottom->addWidget(btResyncWizards);
   bottom->addWidget(btAuto);
   center->addWidget(pnlBottom);
+  scrCenter->setWidget(pnlCenter);
   connect(btResyncWizards, &QPushButton::clicked, this, [this] { btResyncWizardsClick(); });
   connect(btAuto, &QPushButton::clicked, this, [this] { btAutoClick(); });
 
@@ -646,11 +658,16 @@ void TfrmWizardMain::FrameResize() {
   const int c = width() - SPACER_WIDTH - scrollWidth - 3 - master;
   // The centre column takes a fifth, or what its captions and rows need, up to half the room.
   const int share = std::max(0, static_cast<int>(c * 0.2));
-  const int centerWidth = std::max(share, std::min(centerNeed(), c / 2));
+  int centerWidth = std::max(share, std::min(centerNeed(), c / 2));
   fitCenterColumn(centerWidth);
-  pnlCenter->setGeometry(1 + master, 0, centerWidth, height());
+  // A frame too low for the column: it scrolls, and is wider by its scroll bar.
+  if (pnlCenter->minimumSizeHint().height() > height()) {
+    centerWidth += scrCenter->verticalScrollBar()->sizeHint().width();
+    fitCenterColumn(centerWidth - scrCenter->verticalScrollBar()->sizeHint().width());
+  }
+  scrCenter->setGeometry(1 + master, 0, centerWidth, height());
   if (QWidget *view = visibleView()) {
-    const int left = master + 1 + pnlCenter->width();
+    const int left = master + 1 + scrCenter->width();
     view->setGeometry(left, view->y(), std::max(0, c + master - left), view->height());
     if (view->height() > height()) {
       const int max = view->height() - height();

@@ -23,6 +23,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
 class TDimmersUIController;
 class TWizard;
@@ -87,6 +88,9 @@ public:
   TsTrackBar *fadeMasterPTZoom, *fadeMasterPTSpeed;
   QLabel *lbFadeMasterPTZoom, *lbFadeMasterPTSpeed;
   QWidget *pnlCenter, *pnlTop, *pnlBottom;
+  // Holds pnlCenter: on a frame lower than the column's buttons and a few rows of its list need,
+  // the column scrolls instead of squeezing them.
+  QScrollArea *scrCenter;
   QPushButton *btWGroups, *btWParameters, *btAllOff, *btAllMaster, *btAllSolo, *btResyncWizards, *btAuto;
   QButtonGroup *viewGroup;
   QListWidget *lstGroups, *lstParameters;
