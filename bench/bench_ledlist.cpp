@@ -45,7 +45,6 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/frSceneList.h"
 
-#include <QFile>
 #include <QListWidget>
 #include <QTimer>
 #include <QPushButton>
@@ -511,17 +510,6 @@ void ReadPanelWire(const TRecordingUDPPool &pool, std::map<int, std::vector<int6
     look.Look = colour ? 2 : lit ? 1 : 0;
     looks.push_back(look);
   });
-}
-
-// The desk's peak resident memory (VmHWM), in MB.
-double PeakResidentMB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  return -1;
 }
 
 void BM_LedPanelRecall(benchmark::State &state) {

@@ -75,8 +75,9 @@ TEST_F(MIDIPortsPasses, RepeatsBoundOnlyToScenesRunOnceAtTheirLastPlace) {
     // One pass reads them all; it runs them in one too, unless the computer held it past the
     // pass's time (the merges are made as the pass reads, so what runs is the same).
     const int64_t passes = ReceiveAll(c.messages);
-    if (passes != 1)
+    if (passes != 1) {
       EXPECT_GE(Ports->LongestPass(), TMainMIDIPorts::DRAIN_PASS_TIME) << passes << " passes";
+    }
     EXPECT_EQ(Targets.Calls, c.runs);
   }
 }
