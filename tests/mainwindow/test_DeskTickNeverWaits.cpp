@@ -56,10 +56,11 @@ QString Show() {
 }
 
 // One LED render thread for the case (every LED render then stops while it is held); the pool's
-// own number again afterwards.
+// number before again afterwards.
 struct TOneRenderThread {
+  const int Before = TLedRenderPool::Instance().Threads();
   TOneRenderThread() { TLedRenderPool::Instance().SetThreads(1); }
-  ~TOneRenderThread() { TLedRenderPool::Instance().SetThreads(TLedRenderPool::DefaultThreads()); }
+  ~TOneRenderThread() { TLedRenderPool::Instance().SetThreads(Before); }
 };
 
 // What the tick waited for other threads past what it may: renders waited for beyond the cycle's
@@ -200,5 +201,4 @@ TEST(DeskTickNeverWaits, HelpersHeldOffTheProcessorHoldNoTickUp) {
   EXPECT_EQ(deckWorker->Jobs() + deckWorker->RanByJoiner(), deckJobs) << "the cycle handed its right deck over";
   EXPECT_EQ(deckWorker->Waits(), deckWaits);
   EXPECT_EQ(TTickWaits::Now(), waitsBefore);
-  hooks.SetRenderBesideCycle(UsableCores() > 1);
 }

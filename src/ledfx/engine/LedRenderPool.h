@@ -116,6 +116,9 @@ public:
   void EndCycle();
   // The budget of a cycle of periodMs.
   static int64_t BudgetNs(int32_t periodMs) { return int64_t(periodMs) * 1000000 * WAIT_SHARE_PERCENT / 100; }
+  // Whether the calling thread is the output cycle's, inside its cycle (between BeginCycle and
+  // EndCycle): work there hands nothing to another thread that it would have to join.
+  bool OnCycleThread() const { return FCycleThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
   // Whether the job is out (queued, keeping, lent or rendering), and whether a render thread has
   // taken it (no longer queued: no take-back ends it).

@@ -1,6 +1,7 @@
 #include "ledfx/engine/SuperFastEffectController.h"
 
 #include "ledfx/engine/LedCanvasResize.h"
+#include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/SuperFastEffectParameter.h"
@@ -52,8 +53,7 @@ void TSuperFastEffectController::Render(bool blackOut, bool audioLevelOn) {
   // thread that stands where the calling one stands (inside the output tick or not). Not where the
   // output cycle renders on its own thread: the cycle joins no other thread. Elsewhere the join
   // renders the right deck itself when the deck's helper has not begun it.
-  const bool cycleThread = TEnginePause::InsideTick() && !TSuperFastColorChanger::IsRenderThread();
-  TCycleWorker *apart = cycleThread ? nullptr : FDeckWorker.get();
+  TCycleWorker *apart = TLedRenderPool::Instance().OnCycleThread() ? nullptr : FDeckWorker.get();
   if (apart) {
     FRightInsideTick = TEnginePause::InsideTick();
     FRightRenderThread = TSuperFastColorChanger::IsRenderThread();
