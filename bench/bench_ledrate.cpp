@@ -115,7 +115,7 @@ void BM_LedPictureRate(benchmark::State &state) {
 // The plasma show (20 plasmas on 800 x 800) while the LED area changes ten times, between 1 x 1 and
 // 1500 x 1500, five a second: the send through the changes.
 void BM_SendThroughLedAreaChanges(benchmark::State &state) {
-  const led_rate_shows::TRateCase &c = led_rate_shows::RateCases()[2];
+  const led_rate_shows::TRateCase c = led_rate_shows::RateCases()[2];
   state.SetLabel(std::string(c.what) + ", ten area changes");
   QTemporaryDir elsewhere;
   const std::unique_ptr<TDeskHarness> desk = StartRateDesk(state, c, elsewhere);

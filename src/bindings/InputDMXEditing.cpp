@@ -1,6 +1,7 @@
 #include "bindings/InputDMXEditing.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -9,7 +10,10 @@
 #include "bindings/classAction.h"
 #include "model/XMLUtil.h"
 #include "model/classDevices.h"
+#include "ui/language.h"
 #include "ui/language1.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcBindings)
 
 int32_t InputDMXChannel(int32_t universe, int32_t channel) {
   if (universe < 0 || universe >= INPUT_DMX_UNIVERSE_COUNT || channel < 1 || channel > 512)
@@ -128,26 +132,23 @@ void InputDMXDefault512(TActionsList &list, int32_t universe, const std::functio
 
 bool InputDMXApplySpecial(TActionsList &list, const QStringList &codes, int32_t start, int32_t universe,
                           bool removeOld, QString &error) {
+  // The operator reads why in the desk's language; the log keeps it in English.
+  const auto refuse = [&error](const QString &text, const QStringList &values = {}) {
+    error = FillPlaceholderList(text, values);
+    qCInfo(lcBindings).noquote() << "bulk assignment refused:" << FillPlaceholderList(EnglishText(text), values);
+    return false;
+  };
   const auto picks = static_cast<int32_t>(codes.size());
-  if (picks == 0) {
-    error = QStringLiteral("No action is picked.");
-    return false;
-  }
-  if (universe < 0 || universe >= INPUT_DMX_UNIVERSE_COUNT) {
-    error = QStringLiteral("Input universe %1 is outside 0..%2.").arg(universe).arg(INPUT_DMX_UNIVERSE_COUNT - 1);
-    return false;
-  }
-  if (start < 1 || start > InputDMXSpecialMaxStart(picks)) {
-    error = QStringLiteral("Start channel %1 is outside 1..%2 for %3 actions.")
-                .arg(start)
-                .arg(InputDMXSpecialMaxStart(picks))
-                .arg(picks);
-    return false;
-  }
-  if (std::any_of(codes.begin(), codes.end(), [](const QString &c) { return c.isEmpty(); })) {
-    error = QStringLiteral("A picked action has no code.");
-    return false;
-  }
+  if (picks == 0)
+    return refuse(lErrInputDMXNoActionPicked);
+  if (universe < 0 || universe >= INPUT_DMX_UNIVERSE_COUNT)
+    return refuse(lErrInputDMXUniverseOutside,
+                  {QString::number(universe), QString::number(INPUT_DMX_UNIVERSE_COUNT - 1)});
+  if (start < 1 || start > InputDMXSpecialMaxStart(picks))
+    return refuse(lErrInputDMXStartOutside, {QString::number(start), QString::number(InputDMXSpecialMaxStart(picks)),
+                                             QString::number(picks)});
+  if (std::any_of(codes.begin(), codes.end(), [](const QString &c) { return c.isEmpty(); }))
+    return refuse(lErrInputDMXActionWithoutCode);
   if (removeOld)
     list.RemoveActionsExceptChannelCopy();
   for (int32_t i = 0; i < picks; ++i)

@@ -9,6 +9,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCuesOptions.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "ui/TextOr.h"
 #include "ui/classButtonContainer.h"
 #include "ui/classWizardConstructorAssignToControls.h"
 #include "model/DMXPublic.h"
@@ -93,7 +94,7 @@ void TfrmCues::createControls() {
     b->setObjectName(QLatin1String(name));
     return b;
   };
-  btAddPage = button(pnlLeft, "btAddPage", QStringLiteral("Page+"));
+  btAddPage = button(pnlLeft, "btAddPage", TextOr(lFreeFormbtAddPage, "Page+"));
   btExecOne = button(pnlLeft, "btExecOne", QStringLiteral("1"));
   leftBar->addWidget(btAddPage);
   leftBar->addWidget(btExecOne);
@@ -291,8 +292,10 @@ void TfrmCues::createCellMenu() {
   mnuPaste = item(popUpExtraFunction, "mnuPaste");
   connect(mnuPaste, &QAction::triggered, this, [this] {
     QString error;
-    if (!FExtraFunctionController->PasteFromClipboard(GetSelectedPageIndex(), FExtraFunctionPopupId, &error))
-      pErr(error);
+    if (!FExtraFunctionController->PasteFromClipboard(GetSelectedPageIndex(), FExtraFunctionPopupId, &error)) {
+      qCInfo(lcCues).noquote() << "paste refused:" << error;
+      pErr(lErrClipboardNoExtraFunction);
+    }
     if (OnModified)
       OnModified();
     RefreshCaptions();
@@ -332,7 +335,7 @@ void TfrmCues::bindingsChanged() {
 // Texts and refreshes
 
 void TfrmCues::RefreshText() {
-  setWindowTitle(QStringLiteral("Cues"));
+  setWindowTitle(TextOr(lCues, "Cues"));
   btReleasePage->setText(lbtCuesReleasePage);
   btReleasePage->setToolTip(fBreakHint(lhintCuesReleasePage));
   btReleaseAll->setText(lbtCuesReleaseAll);
@@ -342,6 +345,7 @@ void TfrmCues::RefreshText() {
     b->setMinimumWidth(b->sizeHint().width());
   btOptions->setToolTip(fBreakHint(lfrmCuesOptions));
   btMenu->setToolTip(fBreakHint(lbtEditCues));
+  btAddPage->setText(TextOr(lFreeFormbtAddPage, "Page+"));
   btAddPage->setToolTip(fBreakHint(lbtPageAdd));
   btExecOne->setToolTip(fBreakHint(lbtExecOne));
   btPages->setToolTip(fBreakHint(lCuesPage));

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSignalBlocker>
@@ -21,6 +22,7 @@
 #include "model/DMXPublicGui.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
+#include "ui/FileFilters.h"
 #include "ui/ScreenDPI.h"
 #include "ui/frProgress.h"
 #include "ui/language.h"
@@ -34,6 +36,8 @@
 #include "ui/sListView.h"
 #include "ui/DialogRoutines.h"
 
+Q_LOGGING_CATEGORY(lcInputDMX, "veltrano.dmxinput.window")
+
 std::function<void(QWidget *, TActionsList &, TFreeFormManager *)> TfrmInputDMX::ShowScenePlaybackCUEMap;
 
 namespace {
@@ -41,24 +45,6 @@ namespace {
 // Item data of an action row: its code and its destination, as the row was made.
 constexpr int kDMXCodeRole = Qt::UserRole;
 constexpr int kDestinationRole = Qt::UserRole + 1;
-
-// A "text|pattern|text|pattern" filter as Qt's name filters.
-QStringList nameFilters(const QString &filter) {
-  const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
-  QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString pattern = parts[i + 1];
-    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-    if (pattern == QLatin1String("*.*"))
-      pattern = QStringLiteral("*");
-    QString text = parts[i];
-    const qsizetype paren = text.indexOf(QLatin1Char('('));
-    if (paren > 0)
-      text = text.left(paren).trimmed();
-    out << QStringLiteral("%1 (%2)").arg(text, pattern);
-  }
-  return out;
-}
 
 QString fileFilter() { return QStringLiteral("DMXInputAction (*.dmxinputaction)|*.dmxinputaction") + lAllFiles; }
 
@@ -125,7 +111,7 @@ TfrmInputDMX::TfrmInputDMX(QWidget *parent) : QDialog(parent) {
   savedlg->setObjectName(QStringLiteral("savedlg"));
   for (QFileDialog *d : {static_cast<QFileDialog *>(opendlg), static_cast<QFileDialog *>(savedlg)}) {
     d->setOption(QFileDialog::DontUseNativeDialog);
-    d->setNameFilters(nameFilters(fileFilter()));
+    d->setNameFilters(FileFilterToQt(fileFilter()));
   }
   lbUniverse = NewLabel(lUniverse, groupDMXIn);
   edUniverse = NewSpin(0, OUTPUT_DMX_UNIVERSE_COUNT - 1, groupDMXIn);
@@ -403,8 +389,10 @@ void TfrmInputDMX::ImportFile(const QString &fileName) {
   if (!wActionsList)
     return;
   QString error;
-  if (!InputDMXImportFile(*wActionsList, fileName, error))
-    pErr(error);
+  if (!InputDMXImportFile(*wActionsList, fileName, error)) {
+    qCWarning(lcInputDMX).noquote() << "import refused:" << error;
+    pErr(lErrInvalidFile);
+  }
   RefreshChannelList();
   RefreshActionList();
 }
@@ -413,8 +401,10 @@ void TfrmInputDMX::ExportFile(const QString &fileName) {
   if (!wActionsList)
     return;
   QString written, error;
-  if (!InputDMXExportFile(*wActionsList, fileName, written, error))
-    pErr(error);
+  if (!InputDMXExportFile(*wActionsList, fileName, written, error)) {
+    qCWarning(lcInputDMX).noquote() << error;
+    pErr(FillPlaceholders(lErrBindingFileWrite, written));
+  }
 }
 
 void TfrmInputDMX::showDestinationDescription() {

@@ -28,6 +28,8 @@
 #include "model/DMXPublicGui.h"
 #include "platform/MessageHooks.h"
 #include "ui/ButtonLooks.h"
+#include "ui/FileFilters.h"
+#include "ui/TextOr.h"
 #include "ui/language.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language1.h"
@@ -49,23 +51,6 @@ int hextobyte(const QString &text) {
   bool ok = false;
   const int v = text.toInt(&ok, 16);
   return ok ? (v & 0xFF) : 0;
-}
-
-// The dialog filter text ("Description|*.ext|Description|*.ext") as Qt writes it.
-QString qtFilter(const QString &filter) {
-  const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-               QLatin1Char(')');
-  // Descriptions that already carry their pattern keep it once.
-  for (QString &f : out) {
-    const int inner = f.indexOf(QLatin1Char('('));
-    const int outer = f.lastIndexOf(QStringLiteral(" ("));
-    if (inner >= 0 && outer > inner)
-      f = f.left(outer);
-  }
-  return out.join(QStringLiteral(";;"));
 }
 
 // Destination channels count universes from 0 and channels from 1; 0 is "no channel".
@@ -308,7 +293,7 @@ void TfrmInputMidi::RefreshMIDICombos() {
   const auto fill = [](QComboBox *box, const QStringList &names) {
     const QSignalBlocker block(box);
     box->clear();
-    box->addItem(QStringLiteral("MIDI Off"));
+    box->addItem(TextOr(lInputMIDIOff, "MIDI Off"));
     for (int i = 0; i < names.size(); ++i)
       box->addItem(names[i] + QStringLiteral(" - [") + QString::number(i) + QLatin1Char(']'));
   };
@@ -775,8 +760,8 @@ bool TfrmInputMidi::ExportFile(const QString &fileName) {
     return false;
   QString error;
   if (!SaveBindingFile(*set, bfkMIDI, ExportFileName(fileName), error)) {
-    qCWarning(lcInputMidi) << error;
-    pErr(error);
+    qCWarning(lcInputMidi).noquote() << error;
+    pErr(FillPlaceholders(lErrBindingFileWrite, ExportFileName(fileName)));
     return false;
   }
   return true;
@@ -787,7 +772,7 @@ void TfrmInputMidi::btSaveClick() {
   savedlg.setOption(QFileDialog::DontUseNativeDialog);
   savedlg.setAcceptMode(QFileDialog::AcceptSave);
   savedlg.setDirectory(wpBaseDir + QStringLiteral("midi"));
-  savedlg.setNameFilter(qtFilter(QStringLiteral("MIDIInputAction (*.midiinputaction)|*.midiinputaction") + lAllFiles));
+  savedlg.setNameFilters(FileFilterToQt(QStringLiteral("MIDIInputAction (*.midiinputaction)|*.midiinputaction") + lAllFiles));
   if (savedlg.exec() != QDialog::Accepted || savedlg.selectedFiles().isEmpty())
     return;
   ExportFile(savedlg.selectedFiles().constFirst());

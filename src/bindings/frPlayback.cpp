@@ -3,6 +3,7 @@
 #include "bindings/SceneLearnMenu.h"
 #include "bindings/classAction.h"
 #include "bindings/classActionPopupMenu.h"
+#include "ui/TextOr.h"
 #include "model/DMXPublic.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
@@ -86,7 +87,7 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   setObjectName(QStringLiteral("frmPlayback"));
   // A playback window left on a monitor that is gone comes back when it is activated.
   KeepFormInMonitor(this);
-  setWindowTitle(QStringLiteral("Playback"));
+  setWindowTitle(TextOr(lPlayback, "Playback"));
   setMinimumSize(600, 200);
   resize(1026, 591);
   auto *outer = new QHBoxLayout(this);

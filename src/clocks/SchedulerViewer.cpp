@@ -1,5 +1,7 @@
 #include "clocks/SchedulerViewer.h"
 
+#include "ui/language.h"
+#include "ui/TextOr.h"
 #include "platform/CommaText.h"
 
 #include <QMouseEvent>
@@ -23,8 +25,8 @@ TSchedulerViewer::TSchedulerViewer(QWidget *AOwner) : QWidget(AOwner) {
   FBackgroundColor = p.color(QPalette::Base);
   FTextColor = p.color(QPalette::Text);
   FWeekendColor = p.color(QPalette::Button);
-  FMonths = CommaTextToList(QStringLiteral("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"));
-  FWeekdays = CommaTextToList(QStringLiteral("S,M,T,W,T,F,S"));
+  FMonths = CommaTextToList(TextOr(lSchedulerMonthsShort, "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"));
+  FWeekdays = CommaTextToList(TextOr(lSchedulerWeekdaysShort, "S,M,T,W,T,F,S"));
   setFocusPolicy(Qt::StrongFocus);
   ChangeSize();
   SetSelectedDate(QDate::currentDate());

@@ -4,6 +4,8 @@
 #include "model/DMXPublic.h"
 #include "platform/Clock.h"
 #include "platform/MainMessages.h"
+#include "ui/TextOr.h"
+#include "ui/language.h"
 
 #include <QLoggingCategory>
 
@@ -232,7 +234,7 @@ void TMTCController::PopulateMidiInputList(QStringList &strings) {
   strings.clear();
   TMMMIDIController &midi = FMidi ? *FMidi : MMMIDIController();
   midi.Refresh();
-  strings << QStringLiteral("MIDI Off");
+  strings << TextOr(lInputMIDIOff, "MIDI Off");
   const QStringList &inputs = midi.StringListMidiIn();
   for (int i = 0; i < inputs.size(); ++i)
     strings << inputs[i] + QStringLiteral(" - [") + QString::number(i) + QStringLiteral("]");

@@ -1,6 +1,9 @@
 #include "clocks/frTimeCode.h"
 
 #include "clocks/classMTCController.h"
+#include "ui/language1.h"
+#include "ui/language.h"
+#include "ui/TextOr.h"
 #include "model/DMXPublic.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
@@ -50,11 +53,11 @@ QString sceneText(const TStates *scenes, int32_t page, int32_t index) {
 TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialog(parent), FController(controller) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmTimeCode"));
-  setWindowTitle(QStringLiteral("Timecode"));
+  setWindowTitle(TextOr(lTimecode, "Timecode"));
   auto *main = new QVBoxLayout(this);
 
   auto *inputRow = new QHBoxLayout;
-  inputRow->addWidget(new QLabel(QStringLiteral("MIDI in"), this));
+  inputRow->addWidget(new QLabel(TextOr(lMTCSource, "MIDI in"), this));
   auto *combo = new TInputCombo(this);
   combo->OnDoubleClick = [this] {
     FController.CloseMidi();
@@ -65,8 +68,9 @@ TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialo
   inputRow->addWidget(cbInput, 1);
   main->addLayout(inputRow);
 
-  lbAlert = new QLabel(QStringLiteral("\"Timecode\" and \"Actions\" (MIDI 1 or MIDI 2) are using the same MIDI Input. "
-                                      "Both work; the notes of the track-change command reach the actions of that input too."),
+  lbAlert = new QLabel(TextOr(lMIDIActionTimecodeAlertBoth,
+                              "\"Timecode\" and \"Actions\" (MIDI 1 or MIDI 2) are using the same MIDI Input. Both "
+                              "work; the notes of the track-change command reach the actions of that input too."),
                        this);
   lbAlert->setObjectName(QStringLiteral("lbAlert"));
   lbAlert->setWordWrap(true);
@@ -76,7 +80,7 @@ TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialo
 
   auto sceneRow = [this](QVBoxLayout *box, TsBitBtn *&button, QLabel *&label, const char *bName, const char *lName) {
     auto *row = new QHBoxLayout;
-    button = new TsBitBtn(QStringLiteral("Select a scene"), this);
+    button = new TsBitBtn(TextOr(lChooseScene, "Select a scene"), this);
     button->setObjectName(QLatin1String(bName));
     label = new QLabel(this);
     label->setObjectName(QLatin1String(lName));
@@ -84,33 +88,35 @@ TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialo
     row->addWidget(label, 1);
     box->addLayout(row);
   };
-  auto check = [this](QVBoxLayout *box, const char *name, const char *caption) {
-    auto *c = new TsCheckBox(QString::fromUtf8(caption), this);
+  auto check = [this](QVBoxLayout *box, const char *name, const QString &caption) {
+    auto *c = new TsCheckBox(caption, this);
     c->setObjectName(QLatin1String(name));
     box->addWidget(c);
     connect(c, &QCheckBox::clicked, this, [this] { CopyBack(); });
     return c;
   };
 
-  auto *start = new QGroupBox(QStringLiteral("When start receiving timecode"), this);
+  auto *start = new QGroupBox(TextOr(llbTimecodeStart, "When start receiving timecode"), this);
   auto *startBox = new QVBoxLayout(start);
-  ckOnStartActivateScene = check(startBox, "ckOnStartActivateScene", "Activate scene in Edit DMX Mode");
+  ckOnStartActivateScene = check(startBox, "ckOnStartActivateScene", TextOr(lckOnStartActivateScene, "Activate scene in Edit DMX Mode"));
   sceneRow(startBox, btChoose1, lbScene1, "btChoose1", "lbScene1");
-  ckOnStartReleaseAll = check(startBox, "ckOnStartReleaseAll",
-                              "Release CUES, Custom Window, Playback and Extra Functions in the Main Window (Release All)");
+  ckOnStartReleaseAll =
+      check(startBox, "ckOnStartReleaseAll",
+            TextOr(lckOnStartReleaseAll,
+                   "Release CUES, Custom Window, Playback and Extra Functions in the Main Window (Release All)"));
   main->addWidget(start);
 
-  auto *end = new QGroupBox(QStringLiteral("When stop receiving timecode"), this);
+  auto *end = new QGroupBox(TextOr(llbTimecodeEnd, "When stop receiving timecode"), this);
   auto *endBox = new QVBoxLayout(end);
-  ckOnEndActivateScene = check(endBox, "ckOnEndActivateScene", "Activate scene in Edit DMX Mode");
+  ckOnEndActivateScene = check(endBox, "ckOnEndActivateScene", TextOr(lckOnEndActivateScene, "Activate scene in Edit DMX Mode"));
   sceneRow(endBox, btChoose2, lbScene2, "btChoose2", "lbScene2");
-  ckOnEndStopSceneList = check(endBox, "ckOnEndStopSceneList", "Stop Scene list (STOP)");
-  ckOnEndStopTimeline = check(endBox, "ckOnEndStopTimeline", "Stop Timelines (STOP)");
-  ckOnEndTryToReconnect = check(endBox, "ckOnEndTryToReconnect", "Close/Open MIDI port (restart)");
+  ckOnEndStopSceneList = check(endBox, "ckOnEndStopSceneList", TextOr(lckOnEndStopSceneList, "Stop Scene list (STOP)"));
+  ckOnEndStopTimeline = check(endBox, "ckOnEndStopTimeline", TextOr(lckOnEndStopTimeline, "Stop Timelines (STOP)"));
+  ckOnEndTryToReconnect = check(endBox, "ckOnEndTryToReconnect", TextOr(lckOnEndTryToReconnect, "Close/Open MIDI port (restart)"));
   main->addWidget(end);
 
   auto *commandRow = new QHBoxLayout;
-  commandRow->addWidget(new QLabel(QStringLiteral("MIDI command for MIDI id"), this));
+  commandRow->addWidget(new QLabel(TextOr(llbMIDIIDCommandText, "MIDI command for MIDI id"), this));
   edMIDIIDCommand = new TsSpinEdit(this);
   edMIDIIDCommand->setObjectName(QStringLiteral("edMIDIIDCommand"));
   edMIDIIDCommand->setRange(128, 255);
@@ -121,7 +127,7 @@ TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialo
   commandRow->addWidget(lbMIDIIDCommand, 1);
   main->addLayout(commandRow);
 
-  btOk = new TsBitBtn(QStringLiteral("&OK"), this);
+  btOk = new TsBitBtn(TextOr(lOk, "&OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   main->addWidget(btOk, 0, Qt::AlignRight);

@@ -82,6 +82,10 @@ void TOutputCycle::killMMTimer() {
 }
 
 void TOutputCycle::verifyMMTimer() {
+  // A timer that does not run (stopped for a task, or a cycle driven by its caller) stays so: it
+  // takes the period in force when it starts.
+  if (!TimerRunning())
+    return;
   if (LastClockTimeSet.load() != static_cast<uint32_t>(CLOCK_TIME.load())) {
     killMMTimer();
     createMMTimer();

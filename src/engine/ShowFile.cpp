@@ -766,7 +766,9 @@ bool TShowFile::Save(const QString &fileNameIn) {
 
 bool TShowFile::SaveAs() {
   const QString folder = wpBaseDir + (wpShowsDir.isEmpty() ? QStringLiteral("shows") : wpShowsDir);
-  const QString proposed = FileName.isEmpty() ? QStringLiteral("noname.show") : FileName;
+  // The show's own name, proposed in the shows folder wherever the show was opened from: a whole
+  // path after the folder would name no folder, and the dialog would start in the last one used.
+  const QString proposed = FileName.isEmpty() ? QStringLiteral("noname.show") : QFileInfo(FileName).fileName();
   QString chosen;
   if (!FHooks->ChooseSaveFileName(folder, proposed, chosen) || chosen.isEmpty())
     return false;

@@ -101,14 +101,6 @@ QPushButton *TfrmExtraFunctionEditorFrame::NewButton(const char *name, const QSt
   return button;
 }
 
-QString ExtraFunctionFrameText(const char *english, const char *portuguese, const char *spanish) {
-  if (wpLanguage == QLatin1String("br"))
-    return QString::fromUtf8(portuguese);
-  if (wpLanguage == QLatin1String("sp"))
-    return QString::fromUtf8(spanish);
-  return QString::fromUtf8(english);
-}
-
 QColor ExtraFunctionRowTextColor(TColor background) {
   // Red is the low byte: these weights, applied to the bytes in this order.
   const double luma =

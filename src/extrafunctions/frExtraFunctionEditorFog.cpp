@@ -2,6 +2,7 @@
 
 #include "extrafunctions/ExtraFunctionEditorValueList.h"
 #include "extrafunctions/classExtraFunction.h"
+#include "ui/TextOr.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
 #include "ui/language.h"
@@ -50,14 +51,14 @@ TfrmExtraFunctionEditorFog::TfrmExtraFunctionEditorFog(QWidget *parent, TDevices
 
   auto *timer = new QGridLayout;
   root->addLayout(timer);
-  ckTimer = new TsCheckBox(ExtraFunctionFrameText("Timer enabled", "Timer ativado", "Temporizador activado"), this);
+  ckTimer = new TsCheckBox(TextOr(lExtraFunctionsFogTimerEnabled, "Timer enabled"), this);
   ckTimer->setObjectName(QStringLiteral("ckTimer"));
   lbTimerOn = NewLabel("lbTimerOn", lEFFogTimerOnSeconds);
   edTimerOn = NewSpin("edTimerOn", 1, FOG_TIMER_MAX_SECONDS);
-  lbTimerOnSec = NewLabel("lbTimerOnSec", ExtraFunctionFrameText("sec", "seg", "seg"));
+  lbTimerOnSec = NewLabel("lbTimerOnSec", TextOr(lExtraFunctionsSeconds, "sec"));
   lbTimerOff = NewLabel("lbTimerOff", lEFFogTimerOffMinutes);
   edTimerOff = NewSpin("edTimerOff", 1, FOG_TIMER_MAX_SECONDS);
-  lbTimerOffSec = NewLabel("lbTimerOffSec", ExtraFunctionFrameText("sec", "seg", "seg"));
+  lbTimerOffSec = NewLabel("lbTimerOffSec", TextOr(lExtraFunctionsSeconds, "sec"));
   timer->addWidget(ckTimer, 0, 0, 1, 3);
   timer->addWidget(lbTimerOn, 1, 0);
   timer->addWidget(edTimerOn, 1, 1);

@@ -42,8 +42,6 @@ void ExtraFunctionEditStructural(TExtraFunctionController *controller, const std
 // round(0.9 x (0.114 x low byte + 0.587 x middle byte + 0.299 x high byte)) is 128 or more.
 QColor ExtraFunctionRowTextColor(TColor background);
 
-// A caption the text tables do not hold, in the UI language (English, Portuguese, Spanish).
-QString ExtraFunctionFrameText(const char *english, const char *portuguese, const char *spanish);
 // A channel type's name in the UI language.
 QString ExtraFunctionChannelTypeName(int type);
 // The coarse channel types of the categories (TChannelCat numbers), in that order, each category's

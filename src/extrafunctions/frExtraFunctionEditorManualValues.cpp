@@ -2,6 +2,7 @@
 
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "ui/TextOr.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
@@ -74,7 +75,7 @@ TfrmExtraFunctionEditorManualValues::TfrmExtraFunctionEditorManualValues(QWidget
   mnuCopy->setObjectName(QStringLiteral("mnuCopy"));
   mnuFixtures = mnuCopy->addMenu(lFixtures);
   mnuFixtures->setObjectName(QStringLiteral("mnuFixtures"));
-  mnuGroups = mnuCopy->addMenu(ExtraFunctionFrameText("Channel group", "Grupo de canais", "Grupo de canales"));
+  mnuGroups = mnuCopy->addMenu(TextOr(lExtraFunctionsChannelGroup, "Channel group"));
   mnuGroups->setObjectName(QStringLiteral("mnuGroups"));
   connect(mnuCopy, &QMenu::aboutToShow, this, [this] { FillCopyMenu(); });
 

@@ -1,5 +1,6 @@
 #include "extrafunctions/frExtraFunctionEditorScript.h"
 
+#include "ui/TextOr.h"
 #include "ui/WizardGroupNames.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
@@ -112,7 +113,7 @@ TfrmExtraFunctionEditorScript::TfrmExtraFunctionEditorScript(QWidget *parent, TD
   (new QVBoxLayout(pgParameters))->addWidget(sb);
   sbContents = new QWidget;
   sbContents->setObjectName(QStringLiteral("sbContents"));
-  lbScript = new QLabel(ExtraFunctionFrameText("Script", "Script", "Script"), sbContents);
+  lbScript = new QLabel(TextOr(lExtraFunctionsScript, "Script"), sbContents);
   lbScript->setObjectName(QStringLiteral("lbScript"));
   lbScript->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbScript->setGeometry(10, 8, 85, 17);
@@ -510,8 +511,8 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
     row.None = new QPushButton(QStringLiteral("N"), sbContents);
     row.All->setGeometry(left, 5 + SCRIPT_ROW_HEIGHT * r, 20, 24);
     row.None->setGeometry(left, 35 + SCRIPT_ROW_HEIGHT * r, 20, 24);
-    row.All->setToolTip(ExtraFunctionFrameText("Tick all", "Marcar todos", "Marcar todos"));
-    row.None->setToolTip(ExtraFunctionFrameText("Untick all", "Desmarcar todos", "Desmarcar todos"));
+    row.All->setToolTip(TextOr(lExtraFunctionsTickAll, "Tick all"));
+    row.None->setToolTip(TextOr(lExtraFunctionsUntickAll, "Untick all"));
     const bool groups = list->property("scriptGroupBox").toBool();
     for (QPushButton *b : {row.All, row.None}) {
       const bool on = b == row.All;

@@ -1,4 +1,5 @@
 #include "wizards/ui/WizardUiScale.h"
+#include "ui/TextOr.h"
 #include "ui/sComboBox.h"
 #include "extrafunctions/frWizardApplyScene.h"
 
@@ -36,7 +37,7 @@ TfrmWizardApplyScene::TfrmWizardApplyScene(TState &scene, const TDevices &device
     : QDialog(parent), FScene(scene), FDevices(devices), FWizards(wizards), FLists(lists) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardApplyScene"));
-  setWindowTitle(QStringLiteral("Apply Wizard"));
+  setWindowTitle(TextOr(lWizardApplyScene, "Apply Wizard"));
   setFixedSize(S(603), S(600));
   auto *lbGroup = new QLabel(QStringLiteral("Group"), this);
   lbGroup->setObjectName(QStringLiteral("lbGroup"));

@@ -1,5 +1,6 @@
 #include "freeform/FreeFormReader.h"
 
+#include "ui/ReadErrorText.h"
 #include "platform/Rtl.h"
 
 #include <cstring>
@@ -169,7 +170,8 @@ bool readFormRoot(TFreeFormFile &form, const QString &fileName, QString &error) 
   return true;
 }
 
-template <class Read> bool readFormWith(TFreeFormFile &form, const QString &fileName, QString &error, Read read) {
+template <class Read>
+bool readFormWith(TFreeFormFile &form, const QString &fileName, QString &error, QString *told, Read read) {
   TFreeFormFile fresh;
   fresh.Doc = GetNewXMLDocument();
   try {
@@ -178,6 +180,8 @@ template <class Read> bool readFormWith(TFreeFormFile &form, const QString &file
       return false;
   } catch (const std::exception &e) {
     error = QString::fromStdString(e.what());
+    if (told)
+      *told = ReadErrorText(e);
     return false;
   }
   form = std::move(fresh);
@@ -186,8 +190,9 @@ template <class Read> bool readFormWith(TFreeFormFile &form, const QString &file
 
 }  // namespace
 
-bool ReadFreeFormText(const QByteArray &bytes, const QString &fileName, TFreeFormFile &form, QString &error) {
-  return readFormWith(form, fileName, error, [&](const TXMLDocument &doc) {
+bool ReadFreeFormText(const QByteArray &bytes, const QString &fileName, TFreeFormFile &form, QString &error,
+                      QString *told) {
+  return readFormWith(form, fileName, error, told, [&](const TXMLDocument &doc) {
     try {
       ReadKorvaneXMLText(doc, bytes);
     } catch (const EXMLError &e) {
@@ -197,6 +202,7 @@ bool ReadFreeFormText(const QByteArray &bytes, const QString &fileName, TFreeFor
   });
 }
 
-bool ReadFreeFormFile(const QString &fileName, TFreeFormFile &form, QString &error) {
-  return readFormWith(form, fileName, error, [&](const TXMLDocument &doc) { ReadKorvaneXMLFile(doc, fileName); });
+bool ReadFreeFormFile(const QString &fileName, TFreeFormFile &form, QString &error, QString *told) {
+  return readFormWith(form, fileName, error, told,
+                      [&](const TXMLDocument &doc) { ReadKorvaneXMLFile(doc, fileName); });
 }

@@ -76,5 +76,8 @@ struct TFreeFormFile {
 };
 
 // The bytes of a ".form" file; `fileName` names it in the errors.
-bool ReadFreeFormText(const QByteArray &bytes, const QString &fileName, TFreeFormFile &form, QString &error);
-bool ReadFreeFormFile(const QString &fileName, TFreeFormFile &form, QString &error);
+// `told`, when given, receives the reason a refused file was refused in the desk's language
+// (empty where the reader has no words for it); `error` keeps it in English, for the log.
+bool ReadFreeFormText(const QByteArray &bytes, const QString &fileName, TFreeFormFile &form, QString &error,
+                      QString *told = nullptr);
+bool ReadFreeFormFile(const QString &fileName, TFreeFormFile &form, QString &error, QString *told = nullptr);

@@ -13,7 +13,10 @@
 #include "platform/Rtl.h"
 #include "script/classScriptLibrary.h"
 #include "ui/frWizardGroupNamesChoose.h"
+#include "ui/ReadErrorText.h"
+#include "ui/TextOr.h"
 #include "ui/language.h"
+#include "ui/language1.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -121,7 +124,7 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
   pnlLeft->resize(192, pnlLeft->height());
   auto *left = new QVBoxLayout(pnlLeft);
   left->setContentsMargins(0, 0, 0, 0);
-  btAddPage = toolButton(pnlLeft, left, "btAddPage", QStringLiteral("Page+"));
+  btAddPage = toolButton(pnlLeft, left, "btAddPage", QString());
   lstPages = new TsListBox(pnlLeft);
   lstPages->setObjectName(QStringLiteral("lstPages"));
   QFont listFont(QStringLiteral("Tahoma"));
@@ -137,26 +140,27 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
   pnlToolBox->setFixedHeight(32);
   auto *tools = new QHBoxLayout(pnlToolBox);
   tools->setContentsMargins(2, 2, 2, 2);
-  btReleasePage = toolButton(pnlToolBox, tools, "btReleasePage", QStringLiteral("Release Page"));
-  btReleaseAll = toolButton(pnlToolBox, tools, "btReleaseAll", QStringLiteral("Release All"));
-  btPrior = toolButton(pnlToolBox, tools, "btPrior", QStringLiteral("Pg Up"));
+  btReleasePage = toolButton(pnlToolBox, tools, "btReleasePage", QString());
+  btReleaseAll = toolButton(pnlToolBox, tools, "btReleaseAll", QString());
+  btPrior = toolButton(pnlToolBox, tools, "btPrior", QString());
   lbPage = new QLabel(QStringLiteral("1"), pnlToolBox);
   lbPage->setObjectName(QStringLiteral("lbPage"));
   tools->addWidget(lbPage);
-  btNext = toolButton(pnlToolBox, tools, "btNext", QStringLiteral("Pg Dw"));
-  btPages = toolButton(pnlToolBox, tools, "btPages", QStringLiteral("Pages"));
+  btNext = toolButton(pnlToolBox, tools, "btNext", QString());
+  btPages = toolButton(pnlToolBox, tools, "btPages", QString());
   btPages->setCheckable(true);
   btPages->setChecked(true);
-  btKiosk = toolButton(pnlToolBox, tools, "btKiosk", QStringLiteral("Kiosk (Ctrl+K)"));
+  btKiosk = toolButton(pnlToolBox, tools, "btKiosk", QString());
   tools->addStretch(1);
-  btDeleteAll = toolButton(pnlToolBox, tools, "btDeleteAll", QStringLiteral("Delete all"));
+  btDeleteAll = toolButton(pnlToolBox, tools, "btDeleteAll", QString());
   btDeleteAll->hide();
-  btSizeReset = toolButton(pnlToolBox, tools, "btSizeReset", QStringLiteral("Size reset"));
-  btCopyScene = toolButton(pnlToolBox, tools, "btCopyScene", QStringLiteral("Copy Scene"));
-  btEdit = toolButton(pnlToolBox, tools, "btEdit", QStringLiteral("Edit"));
+  btSizeReset = toolButton(pnlToolBox, tools, "btSizeReset", QString());
+  btCopyScene = toolButton(pnlToolBox, tools, "btCopyScene", QString());
+  btEdit = toolButton(pnlToolBox, tools, "btEdit", QString());
   btEdit->setCheckable(true);
-  btMenu = toolButton(pnlToolBox, tools, "btMenu", QStringLiteral("Menu"));
+  btMenu = toolButton(pnlToolBox, tools, "btMenu", QString());
   btMenu->setCheckable(true);
+  toolCaptions();
   right->addWidget(pnlToolBox);
   pnlMain = new QScrollArea(pnlRight);
   pnlMain->setObjectName(QStringLiteral("pnlMain"));
@@ -871,10 +875,15 @@ bool TfrmFreeForm::ExportToFile(const QString &fileName, QString &error) {
   }
 }
 
-bool TfrmFreeForm::ImportFromFile(const QString &fileName, QString &error) {
+bool TfrmFreeForm::ImportFromFile(const QString &fileName, QString &error, QString *told) {
+  const QString refused = FillPlaceholders(TextOr(lErrFreeFormFileUnreadable, "The file \"%1\" is not a custom window file that can be read."), fileName);
   TFreeFormFile form;
-  if (!ReadFreeFormFile(fileName, form, error))
+  QString reason;
+  if (!ReadFreeFormFile(fileName, form, error, &reason)) {
+    if (told)
+      *told = reason.isEmpty() ? refused : refused + u'\r' + reason;
     return false;
+  }
   const TXMLNode root = form.Root;
   // The file is first read into a scratch panel: a file that fails leaves this panel whole.
   try {
@@ -888,6 +897,8 @@ bool TfrmFreeForm::ImportFromFile(const QString &fileName, QString &error) {
     scratch.Define(root, false, false, true);
   } catch (const std::exception &e) {
     error = QString::fromStdString(e.what());
+    if (told)
+      *told = refused + u'\r' + ReadErrorText(e);
     return false;
   }
   // Bindings and scripts from the file join the program's only when the operator agrees: a
@@ -897,13 +908,15 @@ bool TfrmFreeForm::ImportFromFile(const QString &fileName, QString &error) {
   const QStringList scriptNames = scripts ? form.ScriptNames : QStringList();
   bool take = false;
   if ((!bindings.isEmpty() || !scriptNames.isEmpty()) && FSettings.Question) {
-    QString question;
+    // The file's names go in as they are: filled in one pass, a name holding "%1" stays so.
+    QStringList question;
     if (!bindings.isEmpty())
-      question += QStringLiteral("The file brings these bindings:\n%1\n").arg(bindings.join(QLatin1Char('\n')));
+      question << FillPlaceholders(TextOr(lFreeFormImportBindings, "The file brings these bindings:\r%1"), bindings.join(u'\r'));
     if (!scriptNames.isEmpty())
-      question += QStringLiteral("The file brings these scripts (they replace scripts of the same name):\n%1\n")
-                      .arg(scriptNames.join(QLatin1Char('\n')));
-    take = FSettings.Question(question + QStringLiteral("Add them?"));
+      question << FillPlaceholders(TextOr(lFreeFormImportScripts, "The file brings these scripts (they replace scripts of the same name):\r%1"),
+                                   scriptNames.join(u'\r'));
+    question << TextOr(lFreeFormImportAddThem, "Add them?");
+    take = FSettings.Question(question.join(u'\r'));
   }
   // Merged first, so that the panel's script functions find their scripts as they are read.
   if (take && !scriptNames.isEmpty())
@@ -927,9 +940,9 @@ void TfrmFreeForm::FillMidiFeedbackList(QStringList &list) {
     QString caption;
     QString kind;
     if (auto *b = dynamic_cast<TFreeFormButton *>(w))
-      kind = QStringLiteral("Button"), caption = b->Caption();
+      kind = lButton, caption = b->Caption();
     else if (auto *f = dynamic_cast<TFreeFormFader *>(w))
-      kind = QStringLiteral("Fader"), caption = f->Caption();
+      kind = lFader, caption = f->Caption();
     if (!caption.isEmpty())
       kind += QStringLiteral(" (") + caption + QLatin1Char(')');
     list.append(QStringLiteral("*%1 %2, %3|%4|%5|%6|%7")
@@ -956,8 +969,23 @@ void TfrmFreeForm::RemoveAllFeedbackMidi() {
 
 void TfrmFreeForm::ReleaseMenuButton() { btMenu->setChecked(false); }
 
+void TfrmFreeForm::toolCaptions() {
+  btAddPage->setText(TextOr(lFreeFormbtAddPage, "Page+"));
+  btReleasePage->setText(TextOr(lFreeFormbtReleasePage, "Release Page"));
+  btReleaseAll->setText(TextOr(lFreeFormbtReleaseAll, "Release All"));
+  btPrior->setText(TextOr(lFreeFormbtPrior, "Pg Up"));
+  btNext->setText(TextOr(lFreeFormbtNext, "Pg Dw"));
+  btPages->setText(TextOr(lFreeFormbtPages, "Pages"));
+  btKiosk->setText(TextOr(lFreeFormbtKiosk, "Kiosk (Ctrl+K)"));
+  btDeleteAll->setText(TextOr(lFreeFormbtDeleteAll, "Delete all"));
+  btSizeReset->setText(TextOr(lFreeFormbtSizeReset, "Size reset"));
+  btCopyScene->setText(TextOr(lFreeFormbtCopyScene, "Copy Scene"));
+  btEdit->setText(TextOr(lFreeFormbtEdit, "Edit"));
+  btMenu->setText(TextOr(lFreeFormbtMenu, "Menu"));
+}
+
 void TfrmFreeForm::RefreshText() {
-  btAddPage->setText(QStringLiteral("Page+"));
+  toolCaptions();
   RefreshMenuTexts();
   // Captions are set again by the main menu's refresh; the window title follows its item.
 }

@@ -166,7 +166,9 @@ public:
   // scratch panel first and replaces this panel only when that succeeded. False with error set
   // when nothing changed.
   bool ExportToFile(const QString &fileName, QString &error);
-  bool ImportFromFile(const QString &fileName, QString &error);
+  // `error` is the reason in English, for the log; `told`, when given, what the operator reads: the
+  // file, and the reason where the desk words it in the language.
+  bool ImportFromFile(const QString &fileName, QString &error, QString *told = nullptr);
 
   // IFreeFormManagedPanel
   void OS2LCommand(const QString &name, int32_t value, bool state) override;
@@ -285,6 +287,8 @@ protected:
   void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+  // The tool bar's captions from the language tables.
+  void toolCaptions();
   void externalInput(int64_t id, uint8_t value, bool dmx);
   void refreshPageList();
   void pageChanged();

@@ -22,6 +22,7 @@
 #include "freeform/classFreeFormKeyboard.h"
 #include "freeform/classFreeFormLabel.h"
 #include "freeform/frFreeForm.h"
+#include "ui/TextOr.h"
 #include "ui/classButtonContainer.h"
 #include "ui/classWizardConstructorAssignToControls.h"
 #include "model/DMXPublic.h"
@@ -43,6 +44,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QCoreApplication>
 #include <QMimeData>
@@ -52,6 +54,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+
+Q_DECLARE_LOGGING_CATEGORY(lcFreeForm)
 
 std::function<int(QDialog &)> TfrmFreeForm::RunMenuDialog;
 
@@ -250,15 +254,23 @@ void TfrmFreeForm::CreateMenus() {
                     : chosen.filePath();
     return true;
   };
-  connect(addItem(*this, popupMain, "mnuExport"), &QAction::triggered, this, [this, askFormFile] {
+  // The reason a file failed goes to the log in English; the operator reads which file, in the
+  // desk's language.
+  const auto refused = [this](const QString &told, const QString &error) {
+    qCWarning(lcFreeForm).noquote() << error;
+    if (FSettings.Error)
+      FSettings.Error(told);
+  };
+  connect(addItem(*this, popupMain, "mnuExport"), &QAction::triggered, this, [this, askFormFile, refused] {
     QString fileName, error;
-    if (askFormFile(true, fileName) && !ExportToFile(fileName, error) && FSettings.Error)
-      FSettings.Error(error);
+    if (askFormFile(true, fileName) && !ExportToFile(fileName, error))
+      refused(FillPlaceholders(TextOr(lErrFreeFormFileNotWritten, "The custom window could not be written to \"%1\"."), fileName),
+              error);
   });
-  connect(addItem(*this, popupMain, "mnuImport"), &QAction::triggered, this, [this, askFormFile] {
-    QString fileName, error;
-    if (askFormFile(false, fileName) && !ImportFromFile(fileName, error) && FSettings.Error)
-      FSettings.Error(error);
+  connect(addItem(*this, popupMain, "mnuImport"), &QAction::triggered, this, [this, askFormFile, refused] {
+    QString fileName, error, told;
+    if (askFormFile(false, fileName) && !ImportFromFile(fileName, error, &told))
+      refused(told, error);
     btDeleteAll->setVisible(Editing());
     btSizeReset->setVisible(!Editing());
     RefreshPopupMenus();
@@ -443,7 +455,7 @@ void TfrmFreeForm::CreateMenus() {
   connect(addItem(*this, popUpExtraFunction, "mnuCopy"), &QAction::triggered, this, [this] { CopyControlFunction(); });
   connect(addItem(*this, popUpExtraFunction, "mnuPaste"), &QAction::triggered, this, [this] {
     if (!PasteControlFunction() && !copyPasteExtraFunction.isEmpty() && FSettings.Error)
-      FSettings.Error(QStringLiteral("The clipboard holds no extra function."));
+      FSettings.Error(TextOr(lErrClipboardNoExtraFunction, "The clipboard holds no extra function."));
   });
   popUpExtraFunction->addSeparator();
   editItems(popUpExtraFunction, "mnuDuplicate2", "mnuDuplicateTo2", "mnuDelete");

@@ -43,6 +43,15 @@ void TInterfaceSimple::Connect(const QString &adapter) {
 
 void TInterfaceSimple::Disconnect() { FUDPServer.Close(); }
 
+void TInterfaceSimple::CopySettingsFrom(const TInterfaceSimple &other) {
+  BroadcastAddress = other.BroadcastAddress;
+  ListAdapters = other.ListAdapters;
+  Progress = other.Progress;
+  SearchListenIP = other.SearchListenIP;
+  SearchSteps = other.SearchSteps;
+  SearchStepMs = other.SearchStepMs;
+}
+
 void TInterfaceSimple::Process(int universe, const TDMXArrayExt &output) {
   if (FError.load(std::memory_order_relaxed))
     return;

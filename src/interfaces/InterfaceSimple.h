@@ -29,6 +29,9 @@ public:
   void Process(int universe, const TDMXArrayExt &output);
   // The first adapter on which a node answers an ArtPoll, or "0.0.0.0".
   QString LocateArtNetInterface();
+  // Where another one broadcasts and how it searches (a replacement made beside it takes them);
+  // the socket is not copied.
+  void CopySettingsFrom(const TInterfaceSimple &other);
 
   // A failed connect or broadcast (sending stopped), or a datagram dropped for a full send
   // buffer since the last broadcast that got through.

@@ -113,6 +113,22 @@ bool TInterfaceInfo::EqualAsInterfaceInfo(const TInterfaceInfo &o) const {
          FDestination == o.FDestination && FHalfSpeed == o.FHalfSpeed && FInterfaceType == o.FInterfaceType;
 }
 
+void TInterfaceInfo::CopySettingsFrom(const TInterfaceInfo &o) {
+  FUniverse = o.FUniverse;
+  FUniverseArtNet = o.FUniverseArtNet;
+  FChannelCount = o.FChannelCount;
+  FPort = o.FPort;
+  FInterfaceType = o.FInterfaceType;
+  FDestination = o.FDestination;
+  FHalfSpeed = o.FHalfSpeed;
+  FNotes = o.FNotes;
+}
+
+bool TInterfaceInfo::SameRuntime(const TInterfaceInfo &o) const {
+  return FInterfaceType == o.FInterfaceType && FPort == o.FPort && FDestination == o.FDestination &&
+         FUniverse == o.FUniverse && FUniverseArtNet == o.FUniverseArtNet && FChannelCount == o.FChannelCount;
+}
+
 QString TInterfaceInfo::AsText() const {
   QString s = FInterfaceType + u' ' + FPort + u'>' + FDestination + QStringLiteral(" - U:") +
               QString::number(FUniverse) + QStringLiteral(" AN:") + QString::number(FUniverseArtNet);
@@ -167,6 +183,29 @@ void TInterfacesInfo::getXML(TXMLNode node) const {
   setAttributeString(node, "simpleIP", FSimpleIP);
   for (const auto &entry : Interfaces)
     entry->getXML(node);
+}
+
+void TInterfacesInfo::CopySettingsFrom(const TInterfacesInfo &other) {
+  if (&other == this)
+    return;
+  RemoveAll();
+  FSimpleMode = other.FSimpleMode;
+  FSimpleIP = other.FSimpleIP;
+  FInterfaceSimple->CopySettingsFrom(*other.FInterfaceSimple);
+  for (const auto &e : other.Interfaces) {
+    auto entry = std::make_unique<TInterfaceInfo>(FUDPFactory);
+    entry->CopySettingsFrom(*e);
+    Interfaces.push_back(std::move(entry));
+  }
+}
+
+bool TInterfacesInfo::HasRunningInput() const {
+  if (FSimpleMode)
+    return false;
+  for (const auto &e : Interfaces)
+    if (e->GetCanBeInput() && e->ExternalInterface && !e->GetError())
+      return true;
+  return false;
 }
 
 void TInterfacesInfo::ProcessExternalInterfaces(const TDMXArrayExt &output) {

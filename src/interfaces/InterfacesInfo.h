@@ -44,6 +44,11 @@ public:
   void Define(TXMLNode node);
   void getXML(TXMLNode parent) const;
   bool EqualAsInterfaceInfo(const TInterfaceInfo &other) const;
+  // The settings of another entry; the runtime interface is not copied.
+  void CopySettingsFrom(const TInterfaceInfo &other);
+  // Whether a runtime interface connected for `other` is the one this entry needs: everything a
+  // connect copies into it is the same.
+  bool SameRuntime(const TInterfaceInfo &other) const;
   QString AsText() const;
   QString AsTextForEdit() const;
 
@@ -91,6 +96,9 @@ public:
   // as it was.
   void Define(TXMLNode node);
   void getXML(TXMLNode node) const;
+  // Replaces mode, adapter and entries by a copy of another list's settings (a working copy for
+  // the set-up window): nothing of this list stays connected, and nothing of the copy is.
+  void CopySettingsFrom(const TInterfacesInfo &other);
 
   // Once per output cycle, on the timer thread.
   void ProcessExternalInterfaces(const TDMXArrayExt &output);
@@ -131,6 +139,9 @@ public:
   QString SimpleIP() const { return FSimpleIP; }
   void SetSimpleIP(const QString &v) { FSimpleIP = v; }
   TInterfaceSimple &InterfaceSimple() { return *FInterfaceSimple; }
+  IUDPFactory &UDPFactory() const { return FUDPFactory; }
+  // An Art-Net input of the list connected without error: it holds the Art-Net port of its address.
+  bool HasRunningInput() const;
 
   int Count() const { return static_cast<int>(Interfaces.size()); }
   TInterfaceInfo &operator[](int index) const { return *Interfaces[index]; }
@@ -138,6 +149,7 @@ public:
   std::vector<std::unique_ptr<TInterfaceInfo>> Interfaces;
 
 private:
+  friend class TInterfacesChange;  // exchanges the lists' contents while the output is held off
   TInterfaceInfo *Add(const QString &type, const QString &bindIP, const QString &destination, const QString &notes);
 
   bool FlipFlop = false;  // touched by the output cycle only

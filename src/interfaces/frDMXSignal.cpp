@@ -11,6 +11,7 @@
 #include "interfaces/VandrelOutputInterface.h"
 #include "model/DMXPublic.h"
 #include "platform/Random.h"
+#include "ui/TextOr.h"
 #include "ui/DMXUtilsForms.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -178,7 +179,7 @@ void TfrmDMXSignal::BuildOutputView() {
   QVBoxLayout *pl0Layout = Column(pl0);
   btRnd = SideButton(pl0, QStringLiteral("RND"));
   btRnd->setFixedHeight(ScaleToScreen(SIDE_WIDTH));
-  bt0r = SideButton(pl0, QStringLiteral("Reset"));
+  bt0r = SideButton(pl0, TextOr(lfrPTCorrReset, "Reset"));
   bt0r->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   pl0Layout->addWidget(btRnd);
   pl0Layout->addWidget(bt0r, 1);

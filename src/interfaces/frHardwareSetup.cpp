@@ -84,12 +84,17 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
   lbSimpleUniverses = label(pnlSimple, QString());
   lbSimpleUniverses->setWordWrap(true);
   btOkSimple = button(pnlSimple, lOk);
+  btCancelSimple = button(pnlSimple, lCancel);
   simple->addWidget(lbSimpleInfo);
   simple->addWidget(lbSimplePorts);
   simple->addWidget(cbIPs);
   simple->addWidget(lbSimpleUniverses);
   simple->addStretch();
-  simple->addWidget(btOkSimple, 0, Qt::AlignRight);
+  auto *simpleButtons = new QHBoxLayout;
+  simpleButtons->addStretch();
+  simpleButtons->addWidget(btOkSimple);
+  simpleButtons->addWidget(btCancelSimple);
+  simple->addLayout(simpleButtons);
   layout->addWidget(pnlSimple, 1);
 
   // Advanced mode
@@ -108,6 +113,7 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
   lstInterfaces->installEventFilter(this);
   advanced->addWidget(lstInterfaces, 1);
   lbWait = label(pnlAdvanced, lHardwareSetupWait);
+  lbWait->setWordWrap(true);
   lbWait->hide();
   advanced->addWidget(lbWait);
   shAlert = new TsPanel(pnlAdvanced);
@@ -153,9 +159,11 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
   ckSaveConfigShow->setText(lHardwareSetupSaveInterfacesConfigShow);
   ckSaveConfigShow->setChecked(wpSaveInterfacesConfigInShowFile);
   btOk = button(pnlAdvanced, lOk);
+  btCancel = button(pnlAdvanced, lCancel);
   bottom->addWidget(ckSaveConfigShow);
   bottom->addStretch();
   bottom->addWidget(btOk);
+  bottom->addWidget(btCancel);
   advanced->addLayout(bottom);
   layout->addWidget(pnlAdvanced, 1);
 
@@ -196,6 +204,9 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
   connect(btArtNet, &QPushButton::clicked, this, &TfrmHardwareSetup::btArtNetClick);
   connect(btOk, &QPushButton::clicked, this, &TfrmHardwareSetup::btOkClick);
   connect(btOkSimple, &QPushButton::clicked, this, &TfrmHardwareSetup::btOkClick);
+  // Cancel drops the working copy: nothing of it reaches the interfaces in force.
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btCancelSimple, &QPushButton::clicked, this, &QDialog::reject);
   connect(lstInterfaces, &QTreeWidget::itemSelectionChanged, this, &TfrmHardwareSetup::lstInterfacesSelectItem);
   // Each universe edit changes the one selected entry and the matching column of its row.
   const auto editSelected = [this](int value, int column, void (TInterfaceInfo::*set)(int32_t)) {
@@ -240,9 +251,9 @@ void TfrmHardwareSetup::Fill(TInterfacesInfo &list) {
   RefreshList();
 }
 
-void TfrmHardwareSetup::SetUp(TInterfacesInfo &list) {
+bool TfrmHardwareSetup::SetUp(TInterfacesInfo &list) {
   Fill(list);
-  exec();
+  return exec() == QDialog::Accepted;
 }
 
 void TfrmHardwareSetup::ckAdvancedClick() {
@@ -462,6 +473,10 @@ void TfrmHardwareSetup::btAutoClick() {
   QStringList adapters = ListAdapters ? ListAdapters() : QStringList();
   if (adapters.isEmpty())
     adapters << QStringLiteral("0.0.0.0");
+  // The search listens on the Art-Net port: running inputs that hold it stop for the search
+  // alone, and the window says so while it lasts.
+  const bool paused = Links.PauseForSearch && Links.PauseForSearch();
+  lbWait->setText(paused ? lHardwareSetupWait + u'\n' + lHardwareSetupOutputPaused : lHardwareSetupWait);
   TProgressWindow progress(this);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   lstInterfaces->hide();
@@ -486,6 +501,8 @@ void TfrmHardwareSetup::btAutoClick() {
     });
   });
   QCoreApplication::processEvents();  // the answers that came with the last step
+  if (paused && Links.ResumeAfterSearch)
+    Links.ResumeAfterSearch();
   RefreshList();
   lbWait->hide();
   lstInterfaces->show();
@@ -513,16 +530,19 @@ void TfrmHardwareSetup::btArtNetClick() {
 }
 
 void TfrmHardwareSetup::btOkClick() {
-  wpSaveInterfacesConfigInShowFile = ckSaveConfigShow->isChecked();
   if (InterfacesInfo) {
     InterfacesInfo->SetSimpleMode(ckSimple->isChecked());
     InterfacesInfo->SetSimpleIP(cbIPs->currentText());
+    // Not put in force: the operator was told why, and the edits stay for another OK.
+    if (Links.Apply && !Links.Apply(*InterfacesInfo))
+      return;
   }
+  wpSaveInterfacesConfigInShowFile = ckSaveConfigShow->isChecked();
   done(mrOk);
 }
 
 void TfrmHardwareSetup::keyPressEvent(QKeyEvent *event) {
-  // Escape answers the OK buttons, as a cancel button would.
+  // Escape answers the OK buttons, as it always has (the edits go in force).
   if (event->key() == Qt::Key_Escape) {
     btOkClick();
     return;

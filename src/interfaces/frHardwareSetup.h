@@ -1,9 +1,14 @@
 #pragma once
 // TfrmHardwareSetup: the "Configuration of interfaces" window. Simple mode (one adapter that
-// broadcasts every universe in use) or the advanced list of interfaces, edited live: adding
-// controllers, nodes and KiNET senders, finding Art-Net nodes with ArtPoll, removing entries,
-// switching half or full speed, changing universes, editing the list as text and starting the
-// external Art-Net tool. An alert names the universes in use that no output serves.
+// broadcasts every universe in use) or the advanced list of interfaces: adding controllers, nodes
+// and KiNET senders, finding Art-Net nodes with ArtPoll, removing entries, switching half or full
+// speed, changing universes, editing the list as text and starting the external Art-Net tool. An
+// alert names the universes in use that no output serves.
+//
+// The window edits a working copy of the desk's list, so the output keeps sending on the
+// interfaces in force while it stands open: OK puts the copy in force (Links.Apply), Cancel or
+// closing the window drops it. Only the auto detect stops the running interfaces, for as long as
+// it searches and when they hold the Art-Net port it listens on, and it says so.
 
 #include <functional>
 #include <memory>
@@ -24,14 +29,27 @@ class TsPanel;
 class TsRadioButton;
 class TsSpinEdit;
 
+// What the window asks of the desk's running output; the main window installs it. Unset (no output
+// running), OK only closes the window and the auto detect stops nothing.
+struct THardwareSetupLinks {
+  // Puts the edited list in force; false when it could not (the operator was told), and the
+  // window stays open with its edits.
+  std::function<bool(const TInterfacesInfo &edited)> Apply;
+  // Stops the running interfaces for the auto detect when they hold the Art-Net port it listens
+  // on: true when they were stopped, and ResumeAfterSearch starts them again.
+  std::function<bool()> PauseForSearch;
+  std::function<void()> ResumeAfterSearch;
+};
+
 class TfrmHardwareSetup : public QDialog {
   Q_OBJECT
 public:
   explicit TfrmHardwareSetup(QWidget *parent = nullptr);
   ~TfrmHardwareSetup() override;
 
-  // Fills the window from the list (not owned) and shows it modally.
-  void SetUp(TInterfacesInfo &list);
+  // Fills the window from the list (not owned: the working copy) and shows it modally; true when
+  // it closed with OK.
+  bool SetUp(TInterfacesInfo &list);
   // The same without showing the window.
   void Fill(TInterfacesInfo &list);
 
@@ -57,6 +75,7 @@ public:
 
   TInterfacesInfo *InterfacesInfo = nullptr;
   bool wFind = false;
+  THardwareSetupLinks Links;
 
   // Where the auto-detect sends its poll; only tests point it at loopback.
   QString PollBroadcastAddress = QStringLiteral("255.255.255.255");
@@ -77,6 +96,7 @@ public:
   TsComboBox *cbIPs;
   TsLabel *lbSimpleUniverses;
   TsBitBtn *btOkSimple;
+  TsBitBtn *btCancelSimple;
   TsPanel *pnlAdvanced;
   TsLabel *lbConfiguredInterfaces;
   TsListView *lstInterfaces;
@@ -92,6 +112,7 @@ public:
   TsBitBtn *btManualEdit;
   TsBitBtn *btArtNet;
   TsBitBtn *btOk;
+  TsBitBtn *btCancel;
   TsCheckBox *ckSaveConfigShow;
   TsLabel *lbWait;
   TsPanel *shAlert;

@@ -10,6 +10,8 @@
 #include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
+#include "ui/TextOr.h"
+#include "ui/language.h"
 #include "ui/language.h"
 #include "ui/sBitBtn.h"
 #include "ui/sLabel.h"
@@ -66,7 +68,7 @@ QString InputRateText(int64_t nowMs, int64_t lastPacketMs, int64_t deltaMs) {
 
 TfrmInterfaceStatus::TfrmInterfaceStatus(QWidget *parent) : QDialog(parent) {
   RegisterDialogRoutines(this);
-  setWindowTitle(QStringLiteral("Interface Status"));
+  setWindowTitle(TextOr(lInterfaceStatusCaption, "Interface Status"));
   setFixedSize(ScaleToScreen(784), ScaleToScreen(94));
   QFont f(QStringLiteral("Tahoma"));
   f.setPointSize(8);

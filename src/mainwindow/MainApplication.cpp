@@ -1,6 +1,8 @@
 #include "mainwindow/MainApplication.h"
 
 #include "platform/MessageHooks.h"
+#include "ui/ReadErrorText.h"
+#include "ui/language.h"
 
 #include <QLoggingCategory>
 #include <exception>
@@ -14,15 +16,18 @@ bool TVeltranoApplication::notify(QObject *receiver, QEvent *event) {
 }
 
 bool DeliverReportingExceptions(const std::function<bool()> &deliver) {
-  QString text;
+  QString text, told;
   try {
     return deliver();
   } catch (const std::exception &e) {
     text = QString::fromLocal8Bit(e.what());
+    told = ReadErrorText(e);
   } catch (...) {
-    text = QStringLiteral("Unknown error");
+    text = QStringLiteral("unknown error");
+    told = lErrUnknown;
   }
+  // The log keeps the English; the operator reads the refusals the desk knows in the language.
   qCWarning(lcApplication).noquote() << "an event handler failed:" << text;
-  pErr(text);
+  pErr(told);
   return false;
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/MainPipelineHooks.h"
 
+#include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedEditPattern.h"
 #include "ui/language.h"
 
@@ -217,8 +218,11 @@ void TMainPipelineHooks::ApplyPendingLEDGeneratorChange() {
   int32_t index = -1;
   int32_t fadeIn = -1;
   // The LED configuration changes only while no render of the generator is out (it waits a
-  // cycle or two when the render runs late).
-  if (TLedRenderPool::Instance().Busy(FGeneratorJob))
+  // cycle or two when the render runs late), and no area change is making the panel's canvases
+  // anew (a show's open changes the area and recalls its scene at once): applied between the
+  // change's two pauses, it would leave the decks it changes dark until their effects are made
+  // again at the new size; it waits for the new size instead.
+  if (TLedRenderPool::Instance().Busy(FGeneratorJob) || TLedCanvasResize::UnderWay())
     return;
   if (!FMain.PendingSceneLedChange || !FMain.PendingSceneLedChange->Take(page, index, fadeIn))
     return;

@@ -5,11 +5,14 @@
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
 
 #include "engine/BPM.h"
 #include "engine/OutputPipeline.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "freeform/classFreeFormManager.h"
+#include "mainwindow/MessageLine.h"
 #include "mainwindow/frMain.h"
 #include "platform/MainMessages.h"
 #include "platform/Rtl.h"
@@ -141,11 +144,46 @@ private:
   TfrmMain &m;
 };
 
+// Moves a window (shortened where the work area ends first) so that its frame leaves the message
+// line in sight.
+void placeClearOfMessageLine(TfrmMain &m, QWidget &window) {
+  const TMessageLine *line = m.pnlMessageLine;
+  if (!line || !line->isVisible())
+    return;
+  const QRect lineRect = line->ScreenRect();
+  QRect area;
+  for (const QRect &a : m.screenWorkAreas())
+    if (a.contains(lineRect.center()))
+      area = a;
+  const QRect frame = window.frameGeometry();
+  const QRect inner = window.geometry();
+  const int frameHeight = frame.height() - inner.height();
+  const QRect placed = FrameClearOfLine(frame, lineRect, area, window.minimumHeight() + frameHeight);
+  if (placed == frame)
+    return;
+  window.move(placed.topLeft());
+  window.resize(placed.width() - (frame.width() - inner.width()), placed.height() - frameHeight);
+}
+
 }  // namespace
 
-void ShowSceneListWindow(TfrmMain &m) {
-  if (m.frmSceneList && !m.frmSceneList->isVisible())
-    m.frmSceneList->show();
+void ShowSceneListWindow(TfrmMain &m) { OpenWindowForCommand(m, m.frmSceneList.get()); }
+
+void OpenWindowForCommand(TfrmMain &m, QWidget *window) {
+  if (!window || window->isVisible())
+    return;
+  // Placed before it shows (no jump), and again once shown, when the window system has given it
+  // its frame.
+  placeClearOfMessageLine(m, *window);
+  window->show();
+  placeClearOfMessageLine(m, *window);
+  // A window manager frames a new window a moment after it shows: placed by the frame it got,
+  // unless the operator has moved it meanwhile.
+  constexpr int FRAMED_MS = 250;
+  QTimer::singleShot(FRAMED_MS, window, [&m, shown = QPointer<QWidget>(window), at = window->pos()] {
+    if (shown && shown->isVisible() && shown->pos() == at)
+      placeClearOfMessageLine(m, *shown);
+  });
 }
 
 bool StartSceneListInWindow(TfrmMain &m, const QString &name, int32_t step) {

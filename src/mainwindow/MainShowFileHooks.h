@@ -65,7 +65,7 @@ public:
   bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) override {
     const TControllersOffScope controllersOff(FMain);
     chosen = QFileDialog::getSaveFileName(&FMain, QString(), folder + u'/' + proposed,
-                                          QStringLiteral("Veltrano (*.show);;All files (*)"));
+                                          FMain.SaveDialogFilter.join(QStringLiteral(";;")));
     return !chosen.isEmpty();
   }
   void CompareInterfaces(TXMLNode interfaces) override { FMain.compareInterfaces(interfaces); }

@@ -42,8 +42,9 @@ struct TfrmMainOptions {
   int LanguageCountdown = 6;
   // Replaces the interface comparison dialog: true to take the show's interfaces.
   std::function<bool(TXMLNode showInterfaces)> UseShowInterfaces;
-  // Replaces the modal run of the interface set-up window on the program's interface list
-  // (tests edit the list through the window without a modal loop); unset: its SetUp.
+  // Replaces the modal run of the interface set-up window on the working copy of the program's
+  // interface list (tests edit the copy through the window without a modal loop; the window's
+  // OK puts it in force); unset: its SetUp.
   std::function<void(TfrmHardwareSetup &window, TInterfacesInfo &list)> RunHardwareSetup;
   // How long the shutdown waits for an output tick that is sending to the interfaces.
   int CloseWaitForSendingMs = 2000;

@@ -62,6 +62,17 @@ void TMessageLine::ShowNotice(const QString &key, const QString &text) {
   changed();
 }
 
+void TMessageLine::Refresh(const QString &key, const QString &text) {
+  const QString line = oneLine(text);
+  if (line.isEmpty())
+    return;
+  const auto kept = std::find_if(FNotices.begin(), FNotices.end(), [&key](const TNotice &n) { return n.Key == key; });
+  if (kept == FNotices.end() || kept->Text == line)
+    return;
+  kept->Text = line;
+  changed();
+}
+
 void TMessageLine::Withdraw(const QString &key) {
   if (std::erase_if(FNotices, [&key](const TNotice &n) { return n.Key == key; }) > 0)
     changed();
@@ -110,14 +121,38 @@ void TMessageLine::changed() {
   fit();
   updateGeometry();
   // An open list shows what the line keeps now.
-  if (QFrame *open = FList) {
+  if (FList)
+    refreshList();
+}
+
+void TMessageLine::refreshList() {
+  QFrame *open = FList;
+  const QList<QLabel *> labels = open->findChildren<QLabel *>(QStringLiteral("lbNotice"), Qt::FindDirectChildrenOnly);
+  if (labels.size() != qsizetype(FNotices.size())) {
+    // Notices came or went: the list is made again.
     FList = nullptr;
     open->close();
     OpenNoticeList();
+    return;
   }
+  // New figures in the same notices: the list stays where the operator reads it.
+  for (qsizetype i = 0; i < labels.size(); ++i)
+    if (labels[i]->text() != FNotices[size_t(i)].Text)
+      labels[i]->setText(FNotices[size_t(i)].Text);
+  open->adjustSize();
 }
 
-QSize TMessageLine::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+QRect TMessageLine::ScreenRect() const { return {mapToGlobal(QPoint(0, 0)), size()}; }
+
+QSize TMessageLine::minimumSizeHint() const {
+  const int height = QLabel::minimumSizeHint().height();
+  if (FNotices.empty())
+    return {0, height};
+  // The start of the notice and how many more there are; a short notice whole.
+  const QFontMetrics fm(font());
+  const int start = fm.averageCharWidth() * MIN_SHOWN_CHARS + fm.horizontalAdvance(moreText());
+  return {std::min(fm.horizontalAdvance(FullText() + moreText()), start) + 2 * margin() + 4, height};
+}
 
 QSize TMessageLine::sizeHint() const {
   const QFontMetrics fm(font());
@@ -188,4 +223,23 @@ void TMessageLine::fit() {
       (fm.horizontalAdvance(whole) <= room ? whole : fm.elidedText(whole, Qt::ElideRight, room)) + more;
   if (shown != text())
     setText(shown);
+}
+
+QRect FrameClearOfLine(const QRect &frame, const QRect &line, const QRect &workArea, int minimumFrameHeight) {
+  if (line.isEmpty() || !frame.intersects(line))
+    return frame;
+  QRect placed = frame;
+  placed.moveTop(line.bottom() + 1);
+  if (workArea.isEmpty() || placed.bottom() <= workArea.bottom())
+    return placed;
+  const int room = workArea.bottom() - placed.top() + 1;
+  if (room >= minimumFrameHeight) {
+    placed.setHeight(room);
+    return placed;
+  }
+  // Too little room below the line even for the window's minimum: the window whole on the work
+  // area comes first (its buttons stay in reach).
+  placed.setHeight(std::min(minimumFrameHeight, workArea.height()));
+  placed.moveBottom(workArea.bottom());
+  return placed;
 }

@@ -9,6 +9,10 @@
 // longer holds. The line shows the newest one, and how many more it keeps ("+2"); a click on the
 // line opens the list of them all, every text whole. A text is never cut: where the line is too
 // short it ends in "..." and the whole text is in the list and the tooltip.
+//
+// In the tool bar the line takes the room the buttons leave. It asks for no more than the start of
+// its notice (minimumSizeHint): a long notice never takes a caption's place, and a short row still
+// shows enough of the notice to say what it is about.
 
 #include <QLabel>
 #include <QString>
@@ -26,6 +30,9 @@ public:
   // text takes the key's notice back.
   void ShowNotice(const QString &key, const QString &text);
   void Withdraw(const QString &key);
+  // The notice of the key says the same thing with new figures: its text changes where it stands
+  // (it does not become the newest). Nothing while the key's notice is not kept.
+  void Refresh(const QString &key, const QString &text);
   bool Holds(const QString &key) const;
   // The keys of the notices kept, newest first.
   QStringList Keys() const;
@@ -40,8 +47,13 @@ public:
   QFrame *NoticeList() const { return FList; }
   void OpenNoticeList();
 
+  // The line's place on the screen (global coordinates).
+  QRect ScreenRect() const;
+
   QSize minimumSizeHint() const override;
   QSize sizeHint() const override;
+  // What of a notice the line shows at least, where the row is short: about this many characters.
+  static constexpr int MIN_SHOWN_CHARS = 24;
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -54,8 +66,16 @@ private:
   };
   void changed();
   void fit();
+  // The open list shows the notices' texts as they are now.
+  void refreshList();
   // How many more notices the line keeps than it shows, as it reads after the newest.
   QString moreText() const;
   std::vector<TNotice> FNotices;  // newest first
   QFrame *FList = nullptr;
 };
+
+// Where a window of the desk goes so that it leaves the message line in sight: a frame that covers
+// part of the line (global coordinates) is moved below it and, where the work area ends first,
+// made shorter, down to its own minimum frame height; if even that does not fit, the window stays
+// whole on the work area. A frame that covers nothing of the line is returned as it is.
+QRect FrameClearOfLine(const QRect &frame, const QRect &line, const QRect &workArea, int minimumFrameHeight);

@@ -17,6 +17,7 @@
 
 TProgramEntry::TProgramEntry(const QString &executablePath, const TProgramEntryOptions &options) {
   SetProgramFolder(executablePath);
+  MakeShowsFolder();
   ReadVersionFile();
   FIntro = std::make_unique<TfrmIntro>();
   FIntro->ShowNow();

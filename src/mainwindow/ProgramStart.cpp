@@ -20,6 +20,12 @@ void SetProgramFolder(const QString &executablePath) {
   wpBaseDir = dir;
 }
 
+void MakeShowsFolder() {
+  const QString folder = wpBaseDir + QStringLiteral("shows");
+  if (!QDir().mkpath(folder))
+    qCWarning(lcProgram) << "the shows folder" << folder << "cannot be made";
+}
+
 void ReadVersionFile() {
   const QString fileName = wpBaseDir + QStringLiteral("ver.dat");
   if (!QFileInfo::exists(fileName)) {

@@ -10,6 +10,11 @@
 // wpBaseDir := the folder of `executablePath`, ending with exactly one "/".
 void SetProgramFolder(const QString &executablePath);
 
+// Makes the "shows" folder of wpBaseDir when it is missing, so that Open and Save As start there
+// and not in whatever folder a file dialog used last; a folder that cannot be made (a program
+// folder the operator may not write) is only logged.
+void MakeShowsFolder();
+
 // Reads "ver.dat" in wpBaseDir: line 1 into wpVersion, line 2 into wpVersionDate (empty when the
 // file has one line). A missing file gives wpVersion "2021" and leaves wpVersionDate empty. A
 // file that exists but cannot be read throws std::runtime_error (the start ends with a report).

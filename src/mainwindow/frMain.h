@@ -76,13 +76,16 @@ public:
   void CloseRemotes();
   // (ConvertIP, the address shown for an endpoint, is in frMainTexts.h.)
 
-  // ---- Interfaces paused by the user-interface thread (set-up window, menu reconnect, a show
-  // bringing its own interface list): nothing is sent and the sockets are closed until resumed.
-  // False when a hand-off was still sending at the end of the wait: then nothing is freed, the
-  // interfaces stay as they are, sending resumes and the operator is told; the caller changes
-  // nothing.
+  // ---- Interfaces paused by the user-interface thread (the set-up window's search): nothing is
+  // sent and the sockets are closed until resumed. False when a hand-off was still sending at the
+  // end of the wait: then nothing is freed, the interfaces stay as they are, sending resumes and
+  // the operator is told; the caller changes nothing.
   bool PauseInterfaces();
   void ResumeInterfaces();
+  // Puts the settings of `wanted` in force (the set-up window's OK, a show's own list, a
+  // reconnect of all) while the output goes on sending: made beside it, exchanged in one short
+  // hold. False (the operator told) when a running hand-off outlasted the wait.
+  bool ChangeInterfaces(const TInterfacesInfo &wanted, bool reconnectAll = false);
   bool InterfacesPaused() const { return FInterfacesPaused; }
 
   // ---- Shutdown
@@ -852,6 +855,7 @@ private:
   void startOutputTimer();
   void stopOutputTimer();
   void compareInterfaces(TXMLNode showInterfaces);
+  void closePoolSockets();
   void freeObjects();
   bool waitForSendingTick();
   void setDefaultTitle();

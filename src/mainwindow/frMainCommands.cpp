@@ -17,6 +17,7 @@
 #include "engine/frSubDimmers.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/MainCommands.h"
+#include "mainwindow/MainRemote.h"
 #include "pads/classPads.h"
 #include "scenes/classPlaybackController.h"
 #include "bindings/frPlayback.h"
@@ -204,10 +205,10 @@ public:
   }
 
 private:
-  static void showWindow(QWidget *window) {
+  void showWindow(QWidget *window) {
     if (!window)
       return;
-    window->show();
+    OpenWindowForCommand(FMain, window);
     window->raise();
     window->activateWindow();
   }
@@ -542,8 +543,7 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
   case maStartTimelineAt:
   case maStartTimelineListAt:
     if (TfrmTimeline *timelines = FMain.frmTimeline.get()) {
-      if (!timelines->isVisible())
-        timelines->show();
+      OpenWindowForCommand(FMain, timelines);
       TTimelineLists &lists = timelines->Controller().TimelineLists();
       if (action == maStartTimelineAt)
         timelines->PlayById(a);

@@ -409,8 +409,13 @@ void TfrmMain::CreateControls() {
   auto *menuScenes = addMenu(this, "popUpState");
   addMenuItems(this, menuScenes, {"mnuSaveState"});
   menuScenes->addSeparator();
-  addMenuItems(this, menuScenes,
-               {"mnuMoveToOtherPosition", "mnuMoveToOtherPage", "mnuClear", "mnuClearState", "mnuCleanAllPage"});
+  addMenuItems(this, menuScenes, {"mnuMoveToOtherPosition", "mnuMoveToOtherPage"});
+  // "Clear" opens the scene's and the page's clear commands (a sub-menu of the scene menu, as its
+  // binding sub-menus are).
+  QMenu *menuClear = menuScenes->addMenu(QString());
+  menuClear->setObjectName(QStringLiteral("mnuClearMenu"));
+  menuClear->menuAction()->setObjectName(QStringLiteral("mnuClear"));
+  addMenuItems(this, menuClear, {"mnuClearState", "mnuCleanAllPage"});
   menuScenes->addSeparator();
   // The bindings of the scene and of its button, one sub-menu per input device, so that an entry
   // says which device it binds or frees.
@@ -419,8 +424,6 @@ void TfrmMain::CreateControls() {
   addMenuItems(this, menuScenes, {"mnuApplyWizard"});
   menuScenes->addSeparator();
   addMenuItems(this, menuScenes, {"mnuAddToCues", "mnuAddScene", "mnuReplaceScene"});
-  // The clear items stand in the menu itself: their heading would open nothing.
-  findChild<QAction *>(QStringLiteral("mnuClear"))->setVisible(false);
   wScenes->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(wScenes, &QWidget::customContextMenuRequested, this,
           [wScenes, menuScenes](const QPoint &p) { menuScenes->popup(wScenes->mapToGlobal(p)); });

@@ -1,8 +1,9 @@
-// The main window's output interfaces and remote endpoints: connecting the interfaces again,
-// pausing and resuming them around a change (bounded by the running hand-off), the show's own
-// interfaces compared with the desk's, the interface set-up and status windows, the output timer,
-// and the UDP command port, web remote, OS2L server, audio companion and cloud relay opened and
-// closed with the configuration's settings.
+// The main window's output interfaces and remote endpoints: connecting the interfaces again, an
+// edited list put in force beside the output (one short hold bounded by the running hand-off),
+// pausing and resuming them for a search, the show's own interfaces compared with the desk's, the
+// interface set-up and status windows, the output timer, and the UDP command port, web remote,
+// OS2L server, audio companion and cloud relay opened and closed with the configuration's
+// settings.
 #include "mainwindow/frMain.h"
 
 #include "mainwindow/MainClocks.h"
@@ -10,6 +11,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/ShowDefinition.h"
 #include "engine/frSubDimmers.h"
+#include "interfaces/InterfacesChange.h"
 #include "interfaces/InterfacesInfo.h"
 #include "interfaces/frDMXSignal.h"
 #include "interfaces/frHardwareSetup.h"
@@ -31,6 +33,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <optional>
 
 bool TfrmMain::ReconnectOutputs() {
   if (!InterfacesInfo)
@@ -120,10 +123,42 @@ bool TfrmMain::PauseInterfaces() {
   FInterfacesPaused = true;
   if (InterfacesInfo)
     InterfacesInfo->DisconnectAllInterfaces();
+  closePoolSockets();
+  RefreshInterfacesPanel();
+  return true;
+}
+
+void TfrmMain::closePoolSockets() {
   if (FOwnUDPFactory) {
     FOwnUDPFactory->CloseAllConnections();
     FOwnUDPFactory->Clear();
   }
+}
+
+bool TfrmMain::ChangeInterfaces(const TInterfacesInfo &wanted, bool reconnectAll) {
+  if (!InterfacesInfo)
+    return false;
+  if (FInterfacesPaused) {
+    // Nothing is connected while they are paused: the resume connects the new list.
+    InterfacesInfo->CopySettingsFrom(wanted);
+    RefreshInterfacesPanel();
+    return true;
+  }
+  // Made and connected while the ticks go on sending on the interfaces in force; the hold starts
+  // right after a hand-off and only exchanges them.
+  TInterfacesChange change(*InterfacesInfo, wanted, reconnectAll);
+  change.Prepare();
+  if (OutputCycle && !OutputCycle->HoldInterfacesAfterHandOff(500)) {
+    OutputCycle->ReleaseInterfaces(FOffline, false);
+    qCWarning(lcMain) << "interfaces not changed: an output hand-off did not finish";
+    pErr(lInterfacesStillSending);
+    return false;
+  }
+  change.Exchange([this] { closePoolSockets(); });
+  if (OutputCycle)
+    OutputCycle->ReleaseInterfaces(FOffline);
+  qCInfo(lcMain) << "interfaces changed:" << change.Connected() << "connected," << change.Kept() << "kept running"
+                 << (change.ClosesSockets() ? "(sockets opened anew)" : "");
   RefreshInterfacesPanel();
   return true;
 }
@@ -161,14 +196,8 @@ void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
     dialog.SetInterfaces(*InterfacesInfo, fromShow);
     useShow = dialog.UseShowConfig();
   }
-  if (!useShow)
-    return;
-  const bool wasPaused = FInterfacesPaused;
-  if (!PauseInterfaces())
-    return;
-  InterfacesInfo->Define(showInterfaces);
-  if (!wasPaused)
-    ResumeInterfaces();
+  if (useShow)
+    ChangeInterfaces(fromShow);
 }
 
 bool TfrmMain::forwardKey(QKeyEvent *event) {
@@ -193,21 +222,38 @@ void TfrmMain::mnuSubDimmersClick() {
 }
 
 void TfrmMain::mnuInterfacesSetupClick() {
-  if (!InterfacesInfo || FClosing || !VerifyPassword())
+  if (!InterfacesInfo || !UDPFactory || FClosing || !VerifyPassword())
     return;
-  const bool wasPaused = FInterfacesPaused;
-  if (!PauseInterfaces())
-    return;
+  // The window edits a copy: the output sends on the interfaces in force while it stands open,
+  // and its OK puts the copy in their place.
+  TInterfacesInfo edited(*UDPFactory);
+  edited.CopySettingsFrom(*InterfacesInfo);
+  bool accepted = false;
+  // While the search stops the interfaces, messages wait for its end and no window waits.
+  std::optional<TOutputHeld> searchHeld;
   {
     TfrmHardwareSetup window(this);
-    if (Options.RunHardwareSetup)
-      Options.RunHardwareSetup(window, *InterfacesInfo);
-    else
-      window.SetUp(*InterfacesInfo);
+    window.Links.Apply = [this](const TInterfacesInfo &list) { return ChangeInterfaces(list); };
+    window.Links.PauseForSearch = [this, &searchHeld] {
+      if (FInterfacesPaused || !InterfacesInfo->HasRunningInput() || !PauseInterfaces())
+        return false;
+      searchHeld.emplace();
+      return true;
+    };
+    window.Links.ResumeAfterSearch = [this, &searchHeld] {
+      ResumeInterfaces();
+      searchHeld.reset();
+    };
+    if (Options.RunHardwareSetup) {
+      window.Fill(edited);
+      Options.RunHardwareSetup(window, edited);
+      accepted = window.result() == QDialog::Accepted;
+    } else {
+      accepted = window.SetUp(edited);
+    }
   }
-  if (!wasPaused)
-    ResumeInterfaces();
-  SaveConfigToXML();
+  if (accepted)
+    SaveConfigToXML();
 }
 
 void TfrmMain::pnlInterfaceStatusClick() {

@@ -15,6 +15,8 @@
 #include "engine/classSubDimmers.h"
 #include "interfaces/InterfacesInfo.h"
 #include "mainwindow/MainCommands.h"
+#include "ui/language.h"
+#include "ui/TextOr.h"
 #include "ui/DMXMainWindowButtons.h"
 #include "ui/UIBlinker.h"
 #include "model/DMXPublic.h"
@@ -231,7 +233,7 @@ void TfrmMain::createLiveStrip() {
   static_cast<QFrame *>(pnlAudioLevel)->setFrameShape(QFrame::Box);
   pnlAudioLevel->setAutoFillBackground(true);
   auto *tempo = new QHBoxLayout(pnlAudioLevel);
-  auto *caption = new QLabel(QStringLiteral("Master BPM"), pnlAudioLevel);
+  auto *caption = new QLabel(TextOr(lWizardMasterBPM, "Master BPM"), pnlAudioLevel);
   caption->setObjectName(QStringLiteral("lbMasterBPMCaption"));
   tempo->addWidget(caption);
   edBPM = new TsSpinEdit(pnlAudioLevel);

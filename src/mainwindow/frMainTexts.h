@@ -6,6 +6,7 @@
 // only call out (menu rebuilds, caption refreshes) are plain callbacks.
 
 #include "model/classDevices.h"
+#include "ui/FileFilters.h"
 
 #include <QString>
 #include <QStringList>
@@ -146,10 +147,6 @@ struct TCaptionInputs {
   QString OS2LIP;
 };
 QString BuildMainCaption(const TCaptionInputs &in);
-
-// A file dialog filter in the "text|pattern|text|pattern" form as Qt name filters. A pattern
-// "*.*" (every file) becomes "*"; patterns separated by ";" are separated by blanks.
-QStringList FileFilterToQt(const QString &filter);
 
 // The pan/tilt position a pad picks up from a fixture's edit-DMX levels: coarse x 256 + fine, each
 // -1 when unset; the result is negative when the coarse level is unset. Missing channels count 0.

@@ -5,6 +5,7 @@
 #include "mainwindow/frMain.h"
 
 #include "mainwindow/MainClocks.h"
+#include "mainwindow/MainRemote.h"
 #include "clocks/classMTCController.h"
 
 #include "model/ChannelProcessing.h"
@@ -122,16 +123,14 @@ void TfrmMain::mnuTimelineClick() {
 void TfrmMain::OnActionTimeline(const QString &name) {
   if (!frmTimeline)
     return;
-  if (!frmTimeline->isVisible())
-    frmTimeline->show();
+  OpenWindowForCommand(*this, frmTimeline.get());
   frmTimeline->StartTimeline(name);
 }
 
 void TfrmMain::OnActionTimelineList(const QString &name) {
   if (!frmTimeline)
     return;
-  if (!frmTimeline->isVisible())
-    frmTimeline->show();
+  OpenWindowForCommand(*this, frmTimeline.get());
   frmTimeline->StartTimelineList(name);
 }
 

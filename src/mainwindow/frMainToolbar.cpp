@@ -24,6 +24,7 @@
 #include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/classGIFlibrary.h"
 #include "mainwindow/MessageLine.h"
+#include "ui/TextOr.h"
 #include "ui/UIBlinker.h"
 #include "mainwindow/frNewShowModel.h"
 #include "platform/MessageHooks.h"
@@ -240,7 +241,7 @@ void TfrmMain::createToolbarMenus() {
       frmPlayback->setVisible(!frmPlayback->isVisible());
   });
   if (item("mnuCloudRemote")->text().isEmpty())
-    item("mnuCloudRemote")->setText(QStringLiteral("Cloud Remote"));
+    item("mnuCloudRemote")->setText(TextOr(lCloudRemote, "Cloud Remote"));
   // Each free-form panel's item shows or hides it; only the items of active panels are visible.
   for (int i = 0; i < 8; ++i) {
     auto *panelItem = findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1));
@@ -472,8 +473,12 @@ void TfrmMain::mnuOfflineClick() {
 }
 
 void TfrmMain::mnuReconectInterfacesClick() {
-  if (PauseInterfaces())
-    ResumeInterfaces();
+  // Every interface and socket opened anew, beside the output and then in one short hold.
+  if (!InterfacesInfo || !UDPFactory)
+    return;
+  TInterfacesInfo same(*UDPFactory);
+  same.CopySettingsFrom(*InterfacesInfo);
+  ChangeInterfaces(same, true);
 }
 
 void TfrmMain::RefreshInterfacesPanel() {
@@ -516,12 +521,18 @@ void TfrmMain::tmrRefreshDataTimer() {
   QString loadText = load.Text;
   if (FLedPictureRate.Behind())
     loadText += QString(lLedPictureRate).arg(qRound(FLedPictureRate.Rate()));
+  // One pass over the text: a holder's name never takes a later value's place.
+  const auto behind = [&] {
+    return QString(lLedPicturesBehind)
+        .arg(QString::number(qRound(FLedPictureRate.Rate())), QString::number(qRound(FLedPictureRate.CycleRate())),
+             renders.Dearest().join(QStringLiteral("; ")));
+  };
   if (FLedPictureRate.TakeNotice())
-    // One pass over the text: a holder's name never takes a later value's place.
-    ShowNotice(QLatin1String(NOTICE_LED_BEHIND), QString(lLedPicturesBehind)
-                                                     .arg(QString::number(qRound(FLedPictureRate.Rate())),
-                                                          QString::number(qRound(FLedPictureRate.CycleRate())),
-                                                          renders.Dearest().join(QStringLiteral("; "))));
+    ShowNotice(QLatin1String(NOTICE_LED_BEHIND), behind());
+  else if (FLedPictureRate.Told() && pnlMessageLine)
+    // The notice that stands says the last interval's figures, where it stands (told once, in
+    // the log too; its new figures are not).
+    pnlMessageLine->Refresh(QLatin1String(NOTICE_LED_BEHIND), behind());
   if (FLedPictureRate.TakeCaughtUp())
     WithdrawNotice(QLatin1String(NOTICE_LED_BEHIND));
   refreshLedNotices();

@@ -262,7 +262,7 @@ void TfrmMain::UpdateWindowsCaptions() {
   if (frmSubDimmers)
     frmSubDimmers->setWindowTitle(TextOr(lSubDimmers, "Sub dimmers") + suffix);
   if (frmCloudRemote)
-    frmCloudRemote->setWindowTitle(QStringLiteral("Cloud Remote") + suffix);
+    frmCloudRemote->setWindowTitle(TextOr(lCloudRemote, "Cloud Remote") + suffix);
   for (size_t i = 0; i < freeForms.size(); ++i) {
     const auto *item = findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1));
     if (freeForms[i] && item)

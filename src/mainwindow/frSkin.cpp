@@ -1,5 +1,6 @@
 #include "mainwindow/frSkin.h"
 
+#include "ui/TextOr.h"
 #include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/UIGlobalColors.h"
@@ -14,13 +15,14 @@
 namespace {
 struct TSkinChoice {
   const char *button;
-  const char *caption;
+  const QString *caption;
+  const char *english;
   const char *skin;
 };
-constexpr TSkinChoice kSkinChoices[4] = {{"btOff", "Off", ""},
-                                         {"btWindowsLight", "Light", "light"},
-                                         {"btWindowsDark", "Dark", "dark"},
-                                         {"btWindowsSuperDark", "Super Dark", "xdark"}};
+const TSkinChoice kSkinChoices[4] = {{"btOff", &lSkinOff, "Off", ""},
+                                     {"btWindowsLight", &lSkinLight, "Light", "light"},
+                                     {"btWindowsDark", &lSkinDark, "Dark", "dark"},
+                                     {"btWindowsSuperDark", &lSkinSuperDark, "Super Dark", "xdark"}};
 }  // namespace
 
 TfrmSkin::TfrmSkin(QWidget *parent) : QDialog(parent) {
@@ -35,7 +37,7 @@ TfrmSkin::TfrmSkin(QWidget *parent) : QDialog(parent) {
   for (int i = 0; i < 4; ++i) {
     auto *b = new TsBitBtn(this);
     b->setObjectName(QLatin1String(kSkinChoices[i].button));
-    b->setText(QLatin1String(kSkinChoices[i].caption));
+    b->setText(TextOr(*kSkinChoices[i].caption, kSkinChoices[i].english));
     b->setCheckable(true);
     b->setAutoDefault(false);
     b->setMinimumSize(160, 64);

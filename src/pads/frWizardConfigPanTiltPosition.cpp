@@ -1,5 +1,6 @@
 #include "pads/frWizardConfigPanTiltPosition.h"
 
+#include "ui/TextOr.h"
 #include "model/classProcessOutput.h"
 #include "model/classProcessOutputExt.h"
 #include "ledfx/engine/classLedFrame.h"
@@ -312,8 +313,8 @@ void TfrmWizardConfigPanTiltPosition::refreshTexts() {
   lbFinepan->setText(lWizardPositionlbFinePan);
   lbTilt->setText(lWizardPositionlbTilt);
   lbFineTilt->setText(lWizardPositionlbFineTilt);
-  btLockPan->setText(QStringLiteral("Lock"));
-  btLockTilt->setText(QStringLiteral("Lock"));
+  btLockPan->setText(TextOr(lWizardPositionLock, "Lock"));
+  btLockTilt->setText(TextOr(lWizardPositionLock, "Lock"));
   lbLensPan->setText(lLensPan);
   lbLensTilt->setText(lLensTilt);
   btPanZero->setText(QStringLiteral("Z"));

@@ -77,7 +77,7 @@ bool TryStrToInt(const QString &text, int32_t &value) {
 int32_t StrToInt(const QString &text) {
   int32_t v = 0;
   if (!TryStrToInt(text, v))
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString(), text, false);
   return v;
 }
 

@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <stdexcept>
 
-// Raised where a text must be a number and is not (the caller reports it).
+// Raised where a text must be a number and is not (the caller reports it). what() is the English
+// the log keeps; Text, when the thrower gives it, is the text that is no number, so that the
+// operator can be told in the desk's language.
 class EConvertError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
+  EConvertError(const std::string &what, const QString &text, bool floating)
+      : std::runtime_error(what), Text(text), Floating(floating) {}
+  QString Text;
+  bool Floating = false;  // a floating point number was asked for, otherwise an integer
 };
 
 // Rounds half to even: Round(2.5) = 2, Round(3.5) = 4, Round(-2.5) = -2.

@@ -4,6 +4,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "freeform/frFreeFormMenus.h"
+#include "ui/TextOr.h"
 #include "ui/classButtonContainer.h"
 #include "ui/classWizardConstructorAssignToControls.h"
 #include "model/DMXPublic.h"
@@ -44,7 +45,7 @@ TfrmCloudRemote::TfrmCloudRemote(QWidget *parent, TExtraFunctionController &cont
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), FExtraFunctionController(controller) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmCloudRemote"));
-  setWindowTitle(QStringLiteral("Cloud Remote"));
+  setWindowTitle(TextOr(lCloudRemote, "Cloud Remote"));
   setMinimumSize(250, 200);
   // Wide enough for Release All beside the relay's state and the cloud ID.
   resize(640, 420);
@@ -388,7 +389,8 @@ void TfrmCloudRemote::EditButton(int i) {
 void TfrmCloudRemote::PasteButton(int i) {
   QString error;
   if (!FExtraFunctionController.PasteFromClipboard(0, i, &error)) {
-    pErr(error);
+    qCInfo(lcCloudRemoteWindow).noquote() << "paste refused:" << error;
+    pErr(lErrClipboardNoExtraFunction);
     return;
   }
   // A panel button shows no pictures.

@@ -9,6 +9,8 @@
 #include "scenes/classHTMLExport.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
+#include "ui/language1.h"
+#include "ui/TextOr.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 
@@ -92,8 +94,8 @@ void ExportHTMLSceneList(THTMLExport &e, const TSceneList &sl, const TStates &sc
   e.StartTable();
   e.StartRow();
   for (const QString &heading : {QStringLiteral("#"), QStringLiteral(" "), QStringLiteral(" "), lScene,
-                                 QStringLiteral("F. In"), QStringLiteral("F. Out"), QStringLiteral("Stop"),
-                                 QStringLiteral("Fade"), QStringLiteral("Time"), lNote})
+                                 QStringLiteral("F. In"), QStringLiteral("F. Out"), TextOr(lWizardConfigParamStop, "Stop"),
+                                 QStringLiteral("Fade"), TextOr(lSceneListColTime, "Time"), lNote})
     e.Col(heading);
   for (const TDevice *d : fixtures)
     e.Col(d->DeviceName);

@@ -53,7 +53,6 @@ int digitOfKey(const QKeyEvent *event) {
 TfrmSceneChoose::TfrmSceneChoose(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   RegisterDialogRoutines(this, drNoAccelerators); // its letter keys choose scenes
   setObjectName(QStringLiteral("frmSceneChoose"));
-  setWindowTitle(withoutAccel(lChooseScene, "Select a scene"));
   const int W = ScaleToScreen(WINDOW_W), H = ScaleToScreen(WINDOW_H);
   setFixedSize(W, H);
 
@@ -135,6 +134,8 @@ TfrmSceneChoose::TfrmSceneChoose(QWidget *parent) : QDialog(parent, Qt::Dialog |
     b->setFocusPolicy(Qt::NoFocus);
   HDPIResizeButtons(this);
   SetPage(0);
+  // The captions come when the picker is shown (or the language changes); the title already now.
+  setWindowTitle(withoutAccel(lChooseScene, "Select a scene"));
 }
 
 void TfrmSceneChoose::SetPage(int32_t page) {
@@ -227,12 +228,24 @@ void TfrmSceneChoose::done(int result) {
   previewChanged();
 }
 
-int TfrmSceneChoose::showModal() {
+void TfrmSceneChoose::RefreshText() {
+  setWindowTitle(withoutAccel(lChooseScene, "Select a scene"));
   ckPreview->setText(withoutAccel(lPreview, "Preview"));
   btOk->setText(withoutAccel(lOk, "OK"));
   btCancel->setText(withoutAccel(lCancel, "Cancel"));
   AutoSizeCheckBox(this);
   lbPage->setText(GetScenePageDescription(CurrentPage, false));
+}
+
+void TfrmSceneChoose::changeEvent(QEvent *event) {
+  // The one picker outlives a change of the desk's language: it takes the new texts at once.
+  if (event->type() == QEvent::LanguageChange)
+    RefreshText();
+  QDialog::changeEvent(event);
+}
+
+int TfrmSceneChoose::showModal() {
+  RefreshText();
   RefreshButtons();
   const int result = exec();
   previewChanged();

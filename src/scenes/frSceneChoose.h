@@ -47,6 +47,8 @@ public:
 
   void RefreshButtons();
   void SetPage(int32_t page);
+  // The title and the captions from the language tables (also at a change of language).
+  void RefreshText();
   void ClickPosition(int32_t position);
 
   TButtonContainer *wButtonContainerScenes = nullptr;
@@ -59,6 +61,7 @@ public:
   void done(int result) override;
 
 protected:
+  void changeEvent(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void showEvent(QShowEvent *event) override;
 

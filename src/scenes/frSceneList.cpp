@@ -38,12 +38,34 @@
 #include <cmath>
 #include "ui/sListBox.h"
 #include "ui/DialogRoutines.h"
+#include "ui/CaptionTable.h"
+#include "ui/TextOr.h"
 
 namespace {
 
 constexpr int GRID_COLUMNS = 11;
 constexpr int COLUMN_WIDTHS[GRID_COLUMNS] = {50, 50, 36, 50, 260, 70, 70, 70, 50, 150, 300};
 constexpr int BAND_HEIGHT = 36;
+
+// The captions of the window's buttons.
+const TCaptionEntry SCENE_LIST_CAPTIONS[] = {
+    {"btAddList", &lSceneListCapAddList, "List+"},
+    {"btExportHTML", &lSceneListCapExportHTML, "Export HTML"},
+    {"btTimecode", &lSceneListCapTimecode, "Time Code"},
+    {"btAddScene", &lSceneListCapAddScene, "Add scene"},
+    {"btAddNextScene", &lSceneListCapAddNextScene, "Add Next Scene"},
+    {"btSeq", &lSceneListCapSeq, "Sequence"},
+    {"btRemoveScene", &lSceneListCapRemoveScene, "Remove Scene"},
+    {"btUp", &lSceneListCapUp, "Up"},
+    {"btDown", &lSceneListCapDown, "Down"},
+    {"btEditGrid", &lSceneListCapEditGrid, "Edit Grid"},
+    {"btMarkTime", &lSceneListCapMarkTime, "Mark time"},
+    {"btDirBack", &lSceneListCapBack, "Back"},
+    {"btDirForward", &lSceneListCapForward, "Forward"},
+    {"btSaveScene", &lSceneListCapSaveScene, "Save Scene"},
+};
+
+QString sceneListCaption(const char *control) { return CaptionOf(SCENE_LIST_CAPTIONS, control); }
 
 TsSpeedButton *speedButton(QWidget *parent, const char *name, const QString &caption, bool checkable = false) {
   auto *b = new TsSpeedButton(parent);
@@ -245,9 +267,9 @@ void TfrmSceneList::createControls() {
   auto *leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(2, 2, 2, 2);
   auto *leftButtons = new QHBoxLayout;
-  btAddList = speedButton(left, "btAddList", QStringLiteral("List+"));
+  btAddList = speedButton(left, "btAddList", sceneListCaption("btAddList"));
   btMIDIID = speedButton(left, "btMIDIID", QStringLiteral("MIDI ID"));
-  btExportHTML = speedButton(left, "btExportHTML", QStringLiteral("Export HTML"));
+  btExportHTML = speedButton(left, "btExportHTML", sceneListCaption("btExportHTML"));
   // The three keep their captions whole: the panel is at least as wide as they need.
   for (auto *b : {btAddList, btMIDIID, btExportHTML}) {
     b->setMinimumWidth(b->sizeHint().width());
@@ -265,16 +287,16 @@ void TfrmSceneList::createControls() {
   auto *mainLayout = new QVBoxLayout(main);
   mainLayout->setContentsMargins(2, 2, 2, 2);
   auto *toolBar = new QHBoxLayout;
-  btStop = speedButton(main, "btStop", QStringLiteral("Stop"));
-  btTimecode = speedButton(main, "btTimecode", QStringLiteral("Time Code"), true);
-  btAddScene = speedButton(main, "btAddScene", QStringLiteral("Add scene"));
-  btAddNextScene = speedButton(main, "btAddNextScene", QStringLiteral("Add Next Scene"));
-  btSeq = speedButton(main, "btSeq", QStringLiteral("Sequence"));
-  btRemoveScene = speedButton(main, "btRemoveScene", QStringLiteral("Remove Scene"));
-  btUp = speedButton(main, "btUp", QStringLiteral("Up"));
-  btDown = speedButton(main, "btDown", QStringLiteral("Down"));
-  btEditScene = speedButton(main, "btEditScene", QStringLiteral("Edit Scene"));
-  btEditGrid = speedButton(main, "btEditGrid", QStringLiteral("Edit Grid"));
+  btStop = speedButton(main, "btStop", TextOr(lWizardConfigParamStop, "Stop"));
+  btTimecode = speedButton(main, "btTimecode", sceneListCaption("btTimecode"), true);
+  btAddScene = speedButton(main, "btAddScene", sceneListCaption("btAddScene"));
+  btAddNextScene = speedButton(main, "btAddNextScene", sceneListCaption("btAddNextScene"));
+  btSeq = speedButton(main, "btSeq", sceneListCaption("btSeq"));
+  btRemoveScene = speedButton(main, "btRemoveScene", sceneListCaption("btRemoveScene"));
+  btUp = speedButton(main, "btUp", sceneListCaption("btUp"));
+  btDown = speedButton(main, "btDown", sceneListCaption("btDown"));
+  btEditScene = speedButton(main, "btEditScene", TextOr(lSceneListCapEditScene, "Edit Scene"));
+  btEditGrid = speedButton(main, "btEditGrid", sceneListCaption("btEditGrid"));
   btEditGrid->setEnabled(false);
   btOptions = speedButton(main, "btOptions", QStringLiteral("SConfig"));
   for (auto *b : {btStop, btTimecode, btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown})
@@ -291,7 +313,7 @@ void TfrmSceneList::createControls() {
   pnlTimecode->setObjectName(QStringLiteral("pnlTimecode"));
   auto *tcLayout = new QHBoxLayout(pnlTimecode);
   tcLayout->setContentsMargins(0, 0, 0, 0);
-  btMarkTime = speedButton(pnlTimecode, "btMarkTime", QStringLiteral("Mark time"), true);
+  btMarkTime = speedButton(pnlTimecode, "btMarkTime", sceneListCaption("btMarkTime"), true);
   pnlPlayerTime = new QLabel(QStringLiteral("00:00:00.000"), pnlTimecode);
   pnlPlayerTime->setObjectName(QStringLiteral("pnlPlayerTime"));
   pnlPlayerTime->setFixedWidth(180);
@@ -368,8 +390,8 @@ void TfrmSceneList::createControls() {
     if (FDimmersUIController)
       FDimmersUIController->UpdateControl(faderCross);
   });
-  btDirBack = speedButton(bottom, "btDirBack", QStringLiteral("Back"), true);
-  btDirForward = speedButton(bottom, "btDirForward", QStringLiteral("Forward"), true);
+  btDirBack = speedButton(bottom, "btDirBack", sceneListCaption("btDirBack"), true);
+  btDirForward = speedButton(bottom, "btDirForward", sceneListCaption("btDirForward"), true);
   btDirBack->setAutoExclusive(true);
   btDirForward->setAutoExclusive(true);
   btDirForward->setChecked(true);
@@ -409,7 +431,7 @@ void TfrmSceneList::createControls() {
   pnlFaders->setMinimumHeight(ScaleToScreen(200));
   btPageUp = new QPushButton(QStringLiteral("Previous faders"), pnlFaders);
   btPageUp->setObjectName(QStringLiteral("btPageUp"));
-  btSaveScene = new QPushButton(QStringLiteral("Save Scene"), pnlFaders);
+  btSaveScene = new QPushButton(sceneListCaption("btSaveScene"), pnlFaders);
   btSaveScene->setObjectName(QStringLiteral("btSaveScene"));
   btPageDown = new QPushButton(QStringLiteral("Next faders"), pnlFaders);
   btPageDown->setObjectName(QStringLiteral("btPageDown"));
@@ -507,15 +529,15 @@ void TfrmSceneList::RefreshTexts() {
   const std::pair<QWidget *, QString> editHints[] = {
       {edFadeIn, QStringLiteral("F. In")},
       {edFadeOut, QStringLiteral("F. Out")},
-      {edStopTime, QStringLiteral("Stop")},
-      {btFade1, QStringLiteral("Fade 1: crossfade")},
-      {btFade2, QStringLiteral("Fade 2: out, then in")},
-      {btFade3, QStringLiteral("Fade 3: in, then out")},
-      {edTCHour, QStringLiteral("Time: hours")},
-      {edTCMinute, QStringLiteral("Time: minutes")},
-      {edTCSecond, QStringLiteral("Time: seconds")},
-      {edTCMilisecond, QStringLiteral("Time: milliseconds")},
-      {btRemoveTC, QStringLiteral("Time: none")}};
+      {edStopTime, TextOr(lWizardConfigParamStop, "Stop")},
+      {btFade1, TextOr(lSceneListHintFade1, "Fade 1: crossfade")},
+      {btFade2, TextOr(lSceneListHintFade2, "Fade 2: out, then in")},
+      {btFade3, TextOr(lSceneListHintFade3, "Fade 3: in, then out")},
+      {edTCHour, TextOr(lSceneListHintHours, "Time: hours")},
+      {edTCMinute, TextOr(lSceneListHintMinutes, "Time: minutes")},
+      {edTCSecond, TextOr(lSceneListHintSeconds, "Time: seconds")},
+      {edTCMilisecond, TextOr(lSceneListHintMilliseconds, "Time: milliseconds")},
+      {btRemoveTC, TextOr(lSceneListHintNoTime, "Time: none")}};
   for (const auto &[control, text] : editHints)
     control->setToolTip(text);
   // The menus' captions.
@@ -527,6 +549,11 @@ void TfrmSceneList::RefreshTexts() {
                                                          {mnuHTMLSelected, &lSceneListExportHTMLSelected}};
   for (const auto &[item, text] : items)
     item->setText(*text);
+  ApplyCaptions(*this, SCENE_LIST_CAPTIONS);
+  if (FEditingScene)
+    btEditScene->setText(TextOr(lSceneListCapCancelEditScene, "Cancel Scene Editing"));
+  else
+    btEditScene->setText(TextOr(lSceneListCapEditScene, "Edit Scene"));
   btStop->setText(lWizardConfigParamStop);
   if (!lSceneListbtPageUp.isEmpty())
     btPageUp->setText(lSceneListbtPageUp);
@@ -537,16 +564,16 @@ void TfrmSceneList::RefreshTexts() {
   lbManualFade->setText(lSceneListStatuslmManual);
   // The tool bar keeps its captions whole; the window grows past its design width if they need it.
   for (QToolButton *b : {btStop, btTimecode, btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown, btEditGrid,
-                         btOptions})
+                         btOptions, btAddList, btMIDIID, btExportHTML})
     b->setMinimumWidth(b->sizeHint().width());
   GrowToCaptions(this);
   grid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Sta"), QString(), QString(), lScene,
-                                   QStringLiteral("F. In"), QStringLiteral("F. Out"), QStringLiteral("Stop"),
-                                   QStringLiteral("Fade"), QStringLiteral("Time"), lNote});
+                                   QStringLiteral("F. In"), QStringLiteral("F. Out"), TextOr(lWizardConfigParamStop, "Stop"),
+                                   QStringLiteral("Fade"), TextOr(lSceneListColTime, "Time"), lNote});
 }
 
 void TfrmSceneList::setCaption() {
-  setWindowTitle(SceneListWindowCaption(lSceneList.isEmpty() ? QStringLiteral("Scene list") : lSceneList, FBlackout,
+  setWindowTitle(SceneListWindowCaption(TextOr(lSceneList, "Scene list"), FBlackout,
                                         FFreeze, FOffline));
 }
 
@@ -710,7 +737,7 @@ namespace {
 
 bool stepInList(const TSceneList *list, const TSceneListItem *step) { return list && step && list->IndexOf(step) >= 0; }
 
-QString levelStatus(int32_t level) { return level <= 0 ? QStringLiteral("NEXT") : QString::number(level) + u'%'; }
+QString levelStatus(int32_t level) { return level <= 0 ? TextOr(lSceneListStatusNext, "NEXT") : QString::number(level) + u'%'; }
 
 }  // namespace
 
@@ -768,7 +795,7 @@ void TfrmSceneList::RefreshFaderLabels() {
       faderCross->setEnabled(true);
       return step->DescriptionForUI(*FScenes, QStringLiteral("\r"));
     }
-    return lEmpty.isEmpty() ? QStringLiteral("Empty - No scene") : lEmpty;
+    return TextOr(lEmpty, "Empty - No scene");
   };
   const QString a = caption(v.DeckAStep);
   const QString b = caption(v.DeckBStep);
@@ -868,7 +895,7 @@ void TfrmSceneList::MatrixResize(int32_t width, int32_t height) {
 }
 
 void TfrmSceneList::btStopClick() {
-  pnlPlayerTime->setText(QStringLiteral("STOPPED"));
+  pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
   FSceneListController->StopAll();
   if (faderCross->Position() != 0)
     faderCross->SetPosition(0);

@@ -10,6 +10,7 @@
 #include "scenes/SceneListHTMLReport.h"
 #include "scenes/classSceneListConfig.h"
 #include "scenes/classState.h"
+#include "ui/TextOr.h"
 #include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
@@ -69,9 +70,9 @@ bool egNumber(const QString &text, int32_t &value, bool report) {
   try {
     value = StrToInt(text);
     return true;
-  } catch (const EConvertError &e) {
+  } catch (const EConvertError &) {
     if (report)
-      pErr(QString::fromUtf8(e.what()));
+      pErr(FillPlaceholders(TextOr(lErrNotAnIntegerValue, "'%1' is not a valid integer value"), text));
     return false;
   }
 }
@@ -122,11 +123,11 @@ TfrmSceneListEditGrid::TfrmSceneListEditGrid(QWidget *parent)
     top->addWidget(b);
     return b;
   };
-  btAddScene = button("btAddScene", QStringLiteral("Add Scene"), lSceneListbtAddScene);
-  btAddNextScene = button("btAddNextScene", QStringLiteral("Add Next Scene"), lSceneListbtAddNextScene);
-  btRemoveScene = button("btRemoveScene", QStringLiteral("Remove Scene"), lSceneListbtRemoveScene);
-  btUp = button("btUp", QStringLiteral("Up"), lSceneListbtUp);
-  btDown = button("btDown", QStringLiteral("Down"), lSceneListbtDown);
+  btAddScene = button("btAddScene", TextOr(lTimelineEditorAddScene, "Add Scene"), lSceneListbtAddScene);
+  btAddNextScene = button("btAddNextScene", TextOr(lSceneListCapAddNextScene, "Add Next Scene"), lSceneListbtAddNextScene);
+  btRemoveScene = button("btRemoveScene", TextOr(lSceneListCapRemoveScene, "Remove Scene"), lSceneListbtRemoveScene);
+  btUp = button("btUp", TextOr(lSceneListCapUp, "Up"), lSceneListbtUp);
+  btDown = button("btDown", TextOr(lSceneListCapDown, "Down"), lSceneListbtDown);
   btFade1 = button("btFade1", QStringLiteral("FT1"), QString());
   btFade2 = button("btFade2", QStringLiteral("FT2"), QString());
   btFade3 = button("btFade3", QStringLiteral("FT3"), QString());

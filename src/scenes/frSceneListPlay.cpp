@@ -8,6 +8,7 @@
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "scenes/classState.h"
+#include "ui/TextOr.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language1.h"
 #include "ui/sSpeedButton.h"
@@ -84,9 +85,9 @@ void TfrmSceneList::createPlayback() {
   btSaveScene->setEnabled(false);
   btEditScene->hide();
   // The button keeps either caption whole.
-  btEditScene->setText(QStringLiteral("Cancel Scene Editing"));
+  btEditScene->setText(TextOr(lSceneListCapCancelEditScene, "Cancel Scene Editing"));
   btEditScene->setMinimumWidth(btEditScene->sizeHint().width());
-  btEditScene->setText(QStringLiteral("Edit Scene"));
+  btEditScene->setText(TextOr(lSceneListCapEditScene, "Edit Scene"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,12 +277,12 @@ void TfrmSceneList::btMarkTimeClick() {
 void TfrmSceneList::OnMTCNewFrameEvent(int32_t frame) {
   frame = std::clamp(frame, 0, SCENE_LIST_MTC_FRAMES_PER_DAY - 1);
   if (!btTimecode->isChecked() || FSceneListController->ListMode() == lmManual) {
-    pnlPlayerTime->setText(QStringLiteral("STOPPED"));
+    pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
     return;
   }
   const TSceneListPtr list = SelectedList();
   if (!list) {
-    pnlPlayerTime->setText(QStringLiteral("STOPPED"));
+    pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
     return;
   }
   FLastMTCFrameReceived = frame;
@@ -514,7 +515,7 @@ void TfrmSceneList::StartEditingScene() {
   if (!FOnEditScene || !step || step->Count() < 1)
     return;
   FEditingScene = true;
-  btEditScene->setText(QStringLiteral("Cancel Scene Editing"));
+  btEditScene->setText(TextOr(lSceneListCapCancelEditScene, "Cancel Scene Editing"));
   btSaveScene->setEnabled(true);
   const TSceneListItemScene scene = step->Scenes.front();
   FOnEditScene(scene.FPageIndex, scene.FSceneIndex);
@@ -532,7 +533,7 @@ void TfrmSceneList::btSaveSceneClick() {
 
 void TfrmSceneList::StopEditingScene(bool turnPreviewOff) {
   FEditingScene = false;
-  btEditScene->setText(QStringLiteral("Edit Scene"));
+  btEditScene->setText(TextOr(lSceneListCapEditScene, "Edit Scene"));
   btSaveScene->setEnabled(false);
   RefreshDimmersPanel();
   if (turnPreviewOff && FOnStopEditing)

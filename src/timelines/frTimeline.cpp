@@ -6,6 +6,9 @@
 #include "scenes/frSceneListMidiId.h"
 #include "timelines/frTimelineEditor.h"
 #include "timelines/frTimelineList.h"
+#include "ui/CaptionTable.h"
+#include "ui/TextOr.h"
+#include "ui/language1.h"
 #include "ui/DialogRoutines.h"
 #include "ui/sButton.h"
 #include "ui/sEdit.h"
@@ -46,9 +49,20 @@ protected:
   }
 };
 
-QPushButton *timelineWindowButton(QWidget *owner, QBoxLayout *layout, const char *name, const char *caption) {
+// The captions of the window's buttons.
+const TCaptionEntry TIMELINE_WINDOW_CAPTIONS[] = {
+    {"btTImelineEdit", &lTimelineCapEdit, "Timeline Edit"},
+    {"btPlay", &lTimelineEditorPlay, "Play"},
+    {"btTimelineAdd", &lTimelineCapAdd, "Timeline+"},
+    {"btPause", &lTimelineEditorPause, "Pause"},
+    {"btStop", &lWizardConfigParamStop, "Stop"},
+    {"btTimelineList", &lTimelineCapList, "Timeline List"},
+    {"btTimecode", &lSceneListCapTimecode, "Time Code"},
+};
+
+QPushButton *timelineWindowButton(QWidget *owner, QBoxLayout *layout, const char *name) {
   auto *b = new TsButton(owner);
-  b->setText(QString::fromUtf8(caption));
+  b->setText(CaptionOf(TIMELINE_WINDOW_CAPTIONS, name));
   b->setObjectName(QString::fromLatin1(name));
   layout->addWidget(b);
   return b;
@@ -87,21 +101,22 @@ TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
   auto *layout = new QVBoxLayout(this);
   auto *buttons = new QHBoxLayout;
   layout->addLayout(buttons);
-  btTImelineEdit = timelineWindowButton(this, buttons, "btTImelineEdit", "Timeline Edit");
-  btPlay = timelineWindowButton(this, buttons, "btPlay", "Play");
-  btTimelineAdd = timelineWindowButton(this, buttons, "btTimelineAdd", "Timeline+");
-  btPause = timelineWindowButton(this, buttons, "btPause", "Pause");
-  btStop = timelineWindowButton(this, buttons, "btStop", "Stop");
+  btTImelineEdit = timelineWindowButton(this, buttons, "btTImelineEdit");
+  btPlay = timelineWindowButton(this, buttons, "btPlay");
+  btTimelineAdd = timelineWindowButton(this, buttons, "btTimelineAdd");
+  btPause = timelineWindowButton(this, buttons, "btPause");
+  btStop = timelineWindowButton(this, buttons, "btStop");
   auto *buttons2 = new QHBoxLayout;
   layout->addLayout(buttons2);
-  btTimelineList = timelineWindowButton(this, buttons2, "btTimelineList", "Timeline List");
-  btTimecode = timelineWindowButton(this, buttons2, "btTimecode", "Time Code");
+  btTimelineList = timelineWindowButton(this, buttons2, "btTimelineList");
+  btTimecode = timelineWindowButton(this, buttons2, "btTimecode");
   btTimecode->setCheckable(true);
-  btMIDIID = timelineWindowButton(this, buttons2, "btMIDIID", "MIDI ID");
+  btMIDIID = timelineWindowButton(this, buttons2, "btMIDIID");
+  btMIDIID->setText(QStringLiteral("MIDI ID"));  // the protocol's name, the same in every language
   auto *status = new QHBoxLayout;
   layout->addLayout(status);
   pnlPlayerTime = new TsLabel(this);
-  pnlPlayerTime->setText(QStringLiteral("STOPPED"));
+  pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
   pnlPlayerTime->setObjectName(QStringLiteral("pnlPlayerTime"));
   lbTimelineName = new TsLabel(this);
   lbTimelineName->setObjectName(QStringLiteral("lbTimelineName"));
@@ -184,7 +199,9 @@ void TfrmTimeline::RefreshTexts() {
   mnuRemove->setText(lTimelineRemove);
   lstTimelines->setHeaderLabels({lTimelineListName, lTimelineListTotalTime});
   lbVolume->setText(lVolume);
-  btStop->setText(lWizardConfigParamStop);
+  ApplyCaptions(*this, TIMELINE_WINDOW_CAPTIONS);
+  if (!FTimelineController->IsPlaying())
+    pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
   if (FTimelineList)
     FTimelineList->RefreshText();
   if (FTimelineEditor)
@@ -249,7 +266,7 @@ void TfrmTimeline::updateButtons() {
 
 void TfrmTimeline::showStopped() {
   lbTimelineName->clear();
-  pnlPlayerTime->setText(QStringLiteral("STOPPED"));
+  pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
   updateButtons();
   if (FTimelineList)
     FTimelineList->TimelineListStop();

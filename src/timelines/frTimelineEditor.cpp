@@ -1,6 +1,9 @@
 #include "timelines/frTimelineEditor.h"
 
 #include "engine/BPM.h"
+#include "ui/CaptionTable.h"
+#include "ui/TextOr.h"
+#include "ui/language1.h"
 #include "ui/ControlsMath.h"
 #include "ui/classButtonContainer.h"
 #include "model/DMXPublic.h"
@@ -42,6 +45,29 @@
 
 namespace {
 constexpr int TIMELINE_EDITOR_MIN_WIDTH = 1000, TIMELINE_EDITOR_MIN_HEIGHT = 300;
+
+// The captions of the editor's buttons.
+const TCaptionEntry TIMELINE_EDITOR_CAPTIONS[] = {
+    {"btPlay", &lTimelineEditorPlay, "Play"},
+    {"btPause", &lTimelineEditorPause, "Pause"},
+    {"btStop", &lWizardConfigParamStop, "Stop"},
+    {"btStart", &lTimelineEditorStart, "Start"},
+    {"btAddMark", &lTimelineEditorMark, "Mark"},
+    {"btClearMarks", &lTimelineEditorClearMarks, "Clear Marks"},
+    {"btChooseScene", &lTimelineEditorChooseScene, "Choose Scene"},
+    {"btSceneClear", &lTimelineEditorClearScene, "Clear Scene"},
+    {"btAddScene", &lTimelineEditorAddScene, "Add Scene"},
+    {"btRemoveScene", &lTimelineEditorRemoveScene, "Remove Scene"},
+    {"btChangeScene", &lTimelineEditorChangeScene, "Change Scene"},
+    {"btUp", &lSceneListCapUp, "Up"},
+    {"btDown", &lSceneListCapDown, "Down"},
+    {"btMin", &lTimelineEditorMin, "Min (0%)"},
+    {"btMax", &lTimelineEditorMax, "Max (100%)"},
+    {"btDeleteTime", &lTimelineEditorDeleteTime, "Delete time"},
+    {"btInsertBlank", &lTimelineEditorInsertBlank, "Insert blank"},
+};
+
+QString timelineEditorCaption(const char *control) { return CaptionOf(TIMELINE_EDITOR_CAPTIONS, control); }
 
 TsButton *timelineEditorButton(QWidget *owner, QBoxLayout *layout, const char *name, const QString &caption) {
   auto *b = new TsButton(owner);
@@ -533,11 +559,11 @@ TfrmTimelineEditor::TfrmTimelineEditor(QWidget *owner)
   auto *layout = new QVBoxLayout(this);
   auto *transport = new QHBoxLayout;
   layout->addLayout(transport);
-  btPlay = timelineEditorButton(this, transport, "btPlay", QStringLiteral("Play"));
-  btPause = timelineEditorButton(this, transport, "btPause", QStringLiteral("Pause"));
-  btStop = timelineEditorButton(this, transport, "btStop", QStringLiteral("Stop"));
-  btStart = timelineEditorButton(this, transport, "btStart", QStringLiteral("Start"));
-  pnlPlayerTime = timelineEditorLabel(this, "pnlPlayerTime", QStringLiteral("STOPPED"));
+  btPlay = timelineEditorButton(this, transport, "btPlay", timelineEditorCaption("btPlay"));
+  btPause = timelineEditorButton(this, transport, "btPause", timelineEditorCaption("btPause"));
+  btStop = timelineEditorButton(this, transport, "btStop", timelineEditorCaption("btStop"));
+  btStart = timelineEditorButton(this, transport, "btStart", timelineEditorCaption("btStart"));
+  pnlPlayerTime = timelineEditorLabel(this, "pnlPlayerTime", TextOr(lPlayerStopped, "STOPPED"));
   pnlPlayerTime->setFrameShape(QFrame::Panel);
   pnlPlayerTime->setMinimumWidth(110);
   pnlPlayerTime->setAlignment(Qt::AlignCenter);
@@ -546,10 +572,10 @@ TfrmTimelineEditor::TfrmTimelineEditor(QWidget *owner)
   // and the zoom they need more than the window's smallest width, and would cover each other.
   auto *controlTracks = new QHBoxLayout;
   layout->addLayout(controlTracks);
-  btAddMark = timelineEditorButton(this, controlTracks, "btAddMark", QStringLiteral("Mark"));
-  btClearMarks = timelineEditorButton(this, controlTracks, "btClearMarks", QStringLiteral("Clear Marks"));
-  btChooseScene = timelineEditorButton(this, controlTracks, "btChooseScene", QStringLiteral("Choose Scene"));
-  btSceneClear = timelineEditorButton(this, controlTracks, "btSceneClear", QStringLiteral("Clear Scene"));
+  btAddMark = timelineEditorButton(this, controlTracks, "btAddMark", timelineEditorCaption("btAddMark"));
+  btClearMarks = timelineEditorButton(this, controlTracks, "btClearMarks", timelineEditorCaption("btClearMarks"));
+  btChooseScene = timelineEditorButton(this, controlTracks, "btChooseScene", timelineEditorCaption("btChooseScene"));
+  btSceneClear = timelineEditorButton(this, controlTracks, "btSceneClear", timelineEditorCaption("btSceneClear"));
   lbSceneName = timelineEditorLabel(this, "lbSceneName");
   lbSceneName->setMinimumWidth(120);
   controlTracks->addWidget(lbSceneName, 1);
@@ -564,16 +590,16 @@ TfrmTimelineEditor::TfrmTimelineEditor(QWidget *owner)
 
   auto *edits = new QHBoxLayout;
   layout->addLayout(edits);
-  btAddScene = timelineEditorButton(this, edits, "btAddScene", QStringLiteral("Add Scene"));
-  btRemoveScene = timelineEditorButton(this, edits, "btRemoveScene", QStringLiteral("Remove Scene"));
-  btChangeScene = timelineEditorButton(this, edits, "btChangeScene", QStringLiteral("Change Scene"));
-  btUp = timelineEditorButton(this, edits, "btUp", QStringLiteral("Up"));
-  btDown = timelineEditorButton(this, edits, "btDown", QStringLiteral("Down"));
-  btMin = timelineEditorButton(this, edits, "btMin", QStringLiteral("Min (0%)"));
-  btMax = timelineEditorButton(this, edits, "btMax", QStringLiteral("Max (100%)"));
-  btFade = timelineEditorButton(this, edits, "btFade", QStringLiteral("Fade"));
-  btDeleteTime = timelineEditorButton(this, edits, "btDeleteTime", QStringLiteral("Delete time"));
-  btInsertBlank = timelineEditorButton(this, edits, "btInsertBlank", QStringLiteral("Insert blank"));
+  btAddScene = timelineEditorButton(this, edits, "btAddScene", timelineEditorCaption("btAddScene"));
+  btRemoveScene = timelineEditorButton(this, edits, "btRemoveScene", timelineEditorCaption("btRemoveScene"));
+  btChangeScene = timelineEditorButton(this, edits, "btChangeScene", timelineEditorCaption("btChangeScene"));
+  btUp = timelineEditorButton(this, edits, "btUp", timelineEditorCaption("btUp"));
+  btDown = timelineEditorButton(this, edits, "btDown", timelineEditorCaption("btDown"));
+  btMin = timelineEditorButton(this, edits, "btMin", timelineEditorCaption("btMin"));
+  btMax = timelineEditorButton(this, edits, "btMax", timelineEditorCaption("btMax"));
+  btFade = timelineEditorButton(this, edits, "btFade", TextOr(lDoFade, "Fade"));
+  btDeleteTime = timelineEditorButton(this, edits, "btDeleteTime", timelineEditorCaption("btDeleteTime"));
+  btInsertBlank = timelineEditorButton(this, edits, "btInsertBlank", timelineEditorCaption("btInsertBlank"));
   edits->addStretch(1);
 
   auto *fields = new QHBoxLayout;
@@ -703,6 +729,7 @@ void TfrmTimelineEditor::RefreshText() {
   ckMasterBPM->setText(lTimelineForceMasterBPM);
   lbMIDIId->setText(lMIDIId);
   lbVolume->setText(lVolume);
+  ApplyCaptions(*this, TIMELINE_EDITOR_CAPTIONS);
   btZoomIn->setToolTip(lhintZoomIn);
   btZoomOut->setToolTip(lhintZoomOut);
   ApplyButtonLook(btZoomIn);
@@ -726,7 +753,7 @@ void TfrmTimelineEditor::SetVolumeFader(int pos) {
 
 void TfrmTimelineEditor::hookPlayer() {
   FTimelineController->OnChangeTime = [this](int32_t &frame) { onChangeTime(frame); };
-  FTimelineController->OnAutoStop = [this] { pnlPlayerTime->setText(QStringLiteral("STOPPED")); };
+  FTimelineController->OnAutoStop = [this] { pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED")); };
 }
 
 void TfrmTimelineEditor::Edit(TTimelineController *controller, TStates *states, TTimeline *t) {
@@ -759,7 +786,7 @@ void TfrmTimelineEditor::Edit(TTimelineController *controller, TStates *states, 
   wCanUpdate = true;
   RefreshBPMMarks();
   SetVolumeFader(IAudioPlayer::GetVolume0to100());
-  pnlPlayerTime->setText(QStringLiteral("STOPPED"));
+  pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
   RefreshText();
   show();
   raise();
@@ -904,7 +931,7 @@ void TfrmTimelineEditor::btPauseClick() {
 void TfrmTimelineEditor::btStopClick() {
   if (!FTimelineController)
     return;
-  pnlPlayerTime->setText(QStringLiteral("STOPPED"));
+  pnlPlayerTime->setText(TextOr(lPlayerStopped, "STOPPED"));
   FTimelineController->StopTimeline();
   FTimelineController->Player().GoToPosition(FStartPlayFrame);
   FCursorPosition = -1;

@@ -6,6 +6,9 @@
 #include "platform/MessageHooks.h"
 #include "timelines/TimelineController.h"
 #include "timelines/frTimeline.h"
+#include "ui/CaptionTable.h"
+#include "ui/TextOr.h"
+#include "ui/language1.h"
 #include "ui/DialogRoutines.h"
 #include "ui/frInputDialog.h"
 #include "ui/sButton.h"
@@ -65,9 +68,19 @@ private:
   TfrmTimelineList *FOwner;
 };
 
-QPushButton *timelineListButton(QWidget *owner, QBoxLayout *layout, const char *name, const char *caption) {
+// The captions of the window's buttons.
+const TCaptionEntry TIMELINE_LIST_CAPTIONS[] = {
+    {"btPlay", &lTimelineEditorPlay, "Play"},
+    {"btStop", &lWizardConfigParamStop, "Stop"},
+    {"btTimelineAdd", &lTimelineListCapAdd, "Timeline List+"},
+    {"btTimelineAddTo", &lTimelineCapAdd, "Timeline+"},
+    {"btTimelineUp", &lSceneListCapUp, "Up"},
+    {"btTimelineDown", &lSceneListCapDown, "Down"},
+};
+
+QPushButton *timelineListButton(QWidget *owner, QBoxLayout *layout, const char *name) {
   auto *b = new TsButton(owner);
-  b->setText(QString::fromUtf8(caption));
+  b->setText(CaptionOf(TIMELINE_LIST_CAPTIONS, name));
   b->setObjectName(QString::fromLatin1(name));
   b->setEnabled(false);
   layout->addWidget(b);
@@ -116,9 +129,9 @@ TfrmTimelineList::TfrmTimelineList(QWidget *owner, TTimelines &timelines, TTimel
 
   auto *upper = new QWidget(splitter);
   auto [upperLayout, upperButtons] = timelineListHalf(upper);
-  btPlay = timelineListButton(upper, upperButtons, "btPlay", "Play");
-  btStop = timelineListButton(upper, upperButtons, "btStop", "Stop");
-  btTimelineAdd = timelineListButton(upper, upperButtons, "btTimelineAdd", "Timeline List+");
+  btPlay = timelineListButton(upper, upperButtons, "btPlay");
+  btStop = timelineListButton(upper, upperButtons, "btStop");
+  btTimelineAdd = timelineListButton(upper, upperButtons, "btTimelineAdd");
   btTimelineAdd->setEnabled(true);
   upperButtons->addStretch(1);
   lstTimeLineLists = timelineListReport(new TsListView(upper), "lstTimeLineLists");
@@ -138,9 +151,9 @@ TfrmTimelineList::TfrmTimelineList(QWidget *owner, TTimelines &timelines, TTimel
 
   auto *lower = new QWidget(splitter);
   auto [lowerLayout, lowerButtons] = timelineListHalf(lower);
-  btTimelineAddTo = timelineListButton(lower, lowerButtons, "btTimelineAddTo", "Timeline+");
-  btTimelineUp = timelineListButton(lower, lowerButtons, "btTimelineUp", "Up");
-  btTimelineDown = timelineListButton(lower, lowerButtons, "btTimelineDown", "Down");
+  btTimelineAddTo = timelineListButton(lower, lowerButtons, "btTimelineAddTo");
+  btTimelineUp = timelineListButton(lower, lowerButtons, "btTimelineUp");
+  btTimelineDown = timelineListButton(lower, lowerButtons, "btTimelineDown");
   lowerButtons->addStretch(1);
   lstTimelineList = timelineListReport(new TTimelineListDropTree(this), "lstTimelineList");
   lstTimelineList->setParent(lower);
@@ -207,7 +220,7 @@ void TfrmTimelineList::RefreshText() {
   lstTimelineList->setHeaderLabels({lTimelineListItem, lTimelineListTotalTime});
   lstTimeLineLists->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   lstTimelineList->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-  btStop->setText(lWizardConfigParamStop);
+  ApplyCaptions(*this, TIMELINE_LIST_CAPTIONS);
 }
 
 void TfrmTimelineList::showEvent(QShowEvent *event) {
@@ -355,7 +368,7 @@ void TfrmTimelineList::TimelineListUpdate() {
     lbNext->clear();
     lbCurrent->hide();
     lbNext->hide();
-    pnlPlayerStatus->setText(QStringLiteral("STOPPED"));
+    pnlPlayerStatus->setText(TextOr(lPlayerStopped, "STOPPED"));
   }
 }
 

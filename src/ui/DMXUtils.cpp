@@ -48,7 +48,7 @@ double RealValue(const QString &text, bool allowMinus) {
   bool ok = false;
   double value = QLocale::c().toDouble(kept, &ok);
   if (!ok)
-    throw EConvertError("'" + text.toStdString() + "' is not a valid floating point value");
+    throw EConvertError("'" + text.toStdString() + "' is not a valid floating point value", text, true);
   if (allowMinus && hasMinus)
     value = -value;
   return value;

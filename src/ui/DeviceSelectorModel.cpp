@@ -3,6 +3,8 @@
 #include "model/classDevices.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
+#include "ui/language.h"
+#include "ui/language1.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,6 +18,24 @@ namespace {
 constexpr int ZOOM_MIN = 25;
 constexpr int ZOOM_MAX = 400;
 const char *const kTooLarge = "Image too large, more than 5000 pixels.";
+
+// Why the image reader refused a picture, for the log (its own text follows the language Qt's
+// translation gives it).
+const char *imageReaderError(QImageReader::ImageReaderError error) {
+  switch (error) {
+  case QImageReader::FileNotFoundError:
+    return "file not found";
+  case QImageReader::DeviceError:
+    return "the data cannot be read";
+  case QImageReader::UnsupportedFormatError:
+    return "unsupported image format";
+  case QImageReader::InvalidDataError:
+    return "invalid image data";
+  case QImageReader::UnknownError:
+    break;
+  }
+  return "unknown error";
+}
 } // namespace
 
 TDeviceSelectorModel::TDeviceSelectorModel(TDevices *devices) : FDevices(devices) {}
@@ -563,7 +583,7 @@ void TDeviceSelectorModel::updateBackground() {
                            : FBackgroundPicture;
 }
 
-QString TDeviceSelectorModel::BackgroundFromBytes(const QByteArray &bytes) {
+QString TDeviceSelectorModel::BackgroundFromBytes(const QByteArray &bytes, const QString &name, QString *told) {
   FBackgroundPicture = QImage();
   FBackgroundBytes.clear();
   QBuffer buffer;
@@ -571,39 +591,50 @@ QString TDeviceSelectorModel::BackgroundFromBytes(const QByteArray &bytes) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   QString error;
+  QString operatorText;
   // The size from the header, so that an oversized picture is never decoded.
   const QSize size = reader.size();
   if (size.width() > BACKGROUND_MAX_SIZE || size.height() > BACKGROUND_MAX_SIZE) {
     error = QString::fromLatin1(kTooLarge);
+    operatorText = lErrPictureTooLarge;
   } else {
     QImage image = reader.read();
-    if (image.isNull())
-      error = QStringLiteral("Not a picture: %1").arg(reader.errorString());
-    else if (image.width() > BACKGROUND_MAX_SIZE || image.height() > BACKGROUND_MAX_SIZE)
+    if (image.isNull()) {
+      error = QStringLiteral("Not a picture: %1").arg(QLatin1String(imageReaderError(reader.error())));
+      operatorText = FillPlaceholders(lErrNotAPicture, name);
+    } else if (image.width() > BACKGROUND_MAX_SIZE || image.height() > BACKGROUND_MAX_SIZE) {
       error = QString::fromLatin1(kTooLarge);
-    else {
+      operatorText = lErrPictureTooLarge;
+    } else {
       FBackgroundPicture = image.convertToFormat(QImage::Format_ARGB32);
       FBackgroundBytes = bytes;
     }
   }
+  if (told)
+    *told = operatorText;
   updateBackground();
   repaint();
   return error;
 }
 
-QString TDeviceSelectorModel::BackgroundOpen(const QString &fileName) {
+QString TDeviceSelectorModel::BackgroundOpen(const QString &fileName, QString *told) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     BackgroundClear();
+    if (told)
+      *told = FillPlaceholders(lErrFileNotRead, fileName);
     return file.errorString();
   }
-  return BackgroundFromBytes(file.readAll());
+  return BackgroundFromBytes(file.readAll(), fileName, told);
 }
 
-QString TDeviceSelectorModel::BackgroundSave(const QString &fileName) const {
+QString TDeviceSelectorModel::BackgroundSave(const QString &fileName, QString *told) const {
   QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(FBackgroundBytes) != FBackgroundBytes.size())
+  if (!file.open(QIODevice::WriteOnly) || file.write(FBackgroundBytes) != FBackgroundBytes.size()) {
+    if (told)
+      *told = FillPlaceholders(lErrFileNotWritten, fileName);
     return file.errorString();
+  }
   return {};
 }
 

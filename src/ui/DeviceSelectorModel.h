@@ -129,18 +129,20 @@ public:
   void PrepareIcons(const TProcessOutputExt &output);
 
   // ---- Background picture
-  // Loads a file; an error text (empty on success). A picture wider or taller than 5000 px is
-  // refused with "Image too large, more than 5000 pixels." and leaves no background.
-  QString BackgroundOpen(const QString &fileName);
-  // Writes the picture's file bytes as they were loaded; an error text.
-  QString BackgroundSave(const QString &fileName) const;
+  // Loads a file; an error text for the log, in English (empty on success), and in `told`, when
+  // given, what the operator reads about it in the desk's language. A picture wider or taller than
+  // 5000 px is refused with "Image too large, more than 5000 pixels." and leaves no background.
+  QString BackgroundOpen(const QString &fileName, QString *told = nullptr);
+  // Writes the picture's file bytes as they were loaded; an error text (and `told`, as above).
+  QString BackgroundSave(const QString &fileName, QString *told = nullptr) const;
   void BackgroundClear();
   // The file bytes as standard Base64 (empty without a picture).
   QString BackgroundToString() const;
   // Takes Base64 file bytes; a bad text or picture leaves no background and gives an error text.
   QString BackgroundFromString(const QString &text);
-  // Takes picture file bytes (the check above, before decoding).
-  QString BackgroundFromBytes(const QByteArray &bytes);
+  // Takes picture file bytes (the check above, before decoding); `name` is the file the operator
+  // is told of.
+  QString BackgroundFromBytes(const QByteArray &bytes, const QString &name = QString(), QString *told = nullptr);
   bool HasBackground() const { return !FBackgroundPicture.isNull(); }
   const QImage &BackgroundPicture() const { return FBackgroundPicture; }
   // The picture at its shown size (stretched when resize is on); drawn at zoom %.

@@ -1,6 +1,8 @@
+#include "ui/TextOr.h"
 #include "ui/ReadErrorText.h"
 
 #include "model/DMXPublic.h"
+#include "platform/Rtl.h"
 #include "model/classDevice.h"
 #include "ui/TextInLanguage.h"
 #include "ui/language.h"
@@ -62,6 +64,10 @@ QString ReadErrorText(const std::exception &e) {
       text += lErrChannelClaimPixels.arg(claim->Fixture, cols, rows, QString::number(claim->PerPixel));
     return text;
   }
+  if (const auto *number = dynamic_cast<const EConvertError *>(&e); number && !number->Text.isNull())
+    return FillPlaceholders(number->Floating ? TextOr(lErrNotAFloatValue, "'%1' is not a valid floating point value")
+                                             : TextOr(lErrNotAnIntegerValue, "'%1' is not a valid integer value"),
+                            number->Text);
   const QString text = QString::fromUtf8(e.what());
   return text.isEmpty() ? lErrUnknown : text;
 }

@@ -104,7 +104,7 @@ public:
     if (!layout || !FBar->isVisible())
       return;
     std::vector<std::pair<QToolButton *, int>> buttons;
-    int need = layout->sizeHint().width();
+    int need = layout->sizeHint().width() - roomGivenByGrowers(*layout);
     for (QToolButton *b : FBar->findChildren<QToolButton *>()) {
       forgetResetDrop(b);
       if (!canDrop(b) || !takesRoom(FBar, b))
@@ -141,6 +141,22 @@ protected:
   }
 
 private:
+  // A control that grows into the room the row leaves (the message line) gives way down to its
+  // minimum before any caption does: a long text it would like to show whole, and cuts with
+  // "..." where it has less room, takes no caption's place. What the row's width counts above
+  // their minimum.
+  int roomGivenByGrowers(QLayout &layout) const {
+    int room = 0;
+    for (int i = 0; i < layout.count(); ++i) {
+      QLayoutItem *item = layout.itemAt(i);
+      QWidget *w = item ? item->widget() : nullptr;
+      if (!w || !(item->expandingDirections() & Qt::Horizontal) || !takesRoom(FBar, w))
+        continue;
+      room += std::max(0, item->sizeHint().width() - item->minimumSize().width());
+    }
+    return room;
+  }
+
   QToolBar *FBar;
 };
 

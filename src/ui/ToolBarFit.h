@@ -4,7 +4,9 @@
 // neither sees a status panel nor finds a command. Instead, while the row is too short, the
 // buttons that show a picture beside their caption drop the caption, the widest first, until the
 // row fits; the caption moves into the tool tip, above the hint. When the row widens again the
-// captions come back in the reverse order, so a screen wide enough shows the row as designed.
+// captions come back in the reverse order, so a screen wide enough shows the row as designed. A
+// control that grows into the room the row leaves (the message line) counts at its minimum width:
+// it gives way before any caption does.
 //
 // The row is fitted whenever it changes size or its contents change (a caption of another
 // language, a status panel shown or hidden); nothing else has to call it.

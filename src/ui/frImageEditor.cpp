@@ -218,9 +218,9 @@ TfrmImageEditor::TfrmImageEditor(QWidget *parent) : QDialog(parent) {
   btPencil = speedButton("btPencil", QString(), 340, 242, tools);
   btFillCan = speedButton("btFillCan", QString(), 370, 242, tools);
   btPencil->setIcon(QIcon::fromTheme(QStringLiteral("draw-freehand")));
-  btPencil->setToolTip(QStringLiteral("Pencil"));
+  btPencil->setToolTip(TextOr(lImageEditorPencil, "Pencil"));
   btFillCan->setIcon(QIcon::fromTheme(QStringLiteral("color-fill")));
-  btFillCan->setToolTip(QStringLiteral("Fill"));
+  btFillCan->setToolTip(TextOr(lImageEditorFill, "Fill"));
   if (btPencil->icon().isNull())
     btPencil->setText(QStringLiteral("\u270E"));
   if (btFillCan->icon().isNull())

@@ -1,3 +1,5 @@
+#include "ui/language.h"
+#include "ui/TextOr.h"
 #include "ui/sSpinEdit.h"
 
 #include <QFocusEvent>
@@ -58,7 +60,7 @@ void TsSpinEdit::UpdateOptionsForm(QWidget *window) {
   panel->setGeometry(0, 0, window->width(), window->height());
   struct PadKey {
     int tag;
-    const char *caption;
+    const char *key;
     int left, top, height;
   };
   static const PadKey keys[] = {
@@ -68,8 +70,12 @@ void TsSpinEdit::UpdateOptionsForm(QWidget *window) {
       {0, "0", 0, 150, 50},   {-1, "Back", 85, 150, 50}, {-2, "Enter", 170, 150, 50},
   };
   for (const PadKey &k : keys) {
-    QToolButton *b = NewTouchButton(panel, QLatin1String(k.caption), 13);
-    b->setObjectName(QStringLiteral("touchPad") + QLatin1String(k.caption));
+    // The digits read the same everywhere; the two command keys take the language's words.
+    const QString caption = k.tag == -1   ? TextOr(lTouchKeyBack, "Back")
+                            : k.tag == -2 ? TextOr(lTouchKeyEnter, "Enter")
+                                          : QLatin1String(k.key);
+    QToolButton *b = NewTouchButton(panel, caption, 13);
+    b->setObjectName(QStringLiteral("touchPad") + QLatin1String(k.key));
     b->setGeometry(k.left, k.top, 84, k.height);
     const int tag = k.tag;
     connect(b, &QToolButton::clicked, this, [this, tag] { OptNumberClick(tag); });

@@ -2,6 +2,7 @@
 
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
+#include "ui/TextOr.h"
 #include "ui/language.h"
 #include "vis3d/class3dLocation.h"
 
@@ -52,19 +53,21 @@ T3dLocationOpen Open3dLocationFile(T3dLocation &location, const QString &path) {
   T3dLocationOpen open;
   const QFileInfo info(path);
   if (!info.isFile()) {
-    open.error = QStringLiteral("The file %1 cannot be read.").arg(path);
+    open.error = FillPlaceholders(TextOr(lErr3dLocationFileNotRead, "The file %1 cannot be read."), path);
     return open;
   }
   if (info.size() > MAX_3DLOCATION_FILE_SIZE) {
-    open.error = QStringLiteral("The file %1 is larger than 64 MiB.").arg(path);
+    open.error = FillPlaceholders(TextOr(lErr3dLocationFileTooLarge, "The file %1 is larger than %2 MiB."), path,
+                                  QString::number(MAX_3DLOCATION_FILE_SIZE / (1024 * 1024)));
     return open;
   }
   const TXMLDocument doc = GetNewXMLDocument();
   try {
     ReadKorvaneXMLFile(doc, path);
   } catch (const EXMLError &e) {
-    // A file that does not parse replaces nothing.
-    open.error = QString::fromUtf8(e.what());
+    // A file that does not parse replaces nothing; the reader's reason goes to the log.
+    qCWarning(lc3dLocationFiles).noquote() << path << e.what();
+    open.error = FillPlaceholders(TextOr(lErr3dLocationFileNotRead, "The file %1 cannot be read."), path);
     return open;
   }
   open.result = lorNoLocation;
@@ -88,8 +91,8 @@ T3dLocationOpen Open3dLocationFile(T3dLocation &location, const QString &path) {
 QString Missing3dObjectsMessage(const QStringList &missing) {
   if (missing.isEmpty())
     return {};
-  return QStringLiteral("These 3D objects are not in the 3D library and stay empty:\n") +
-         missing.join(u'\n');
+  return TextOr(lMissing3dObjects, "These 3D objects are not in the 3D library and stay empty:") + u'\r' +
+         missing.join(u'\r');
 }
 
 bool Save3dLocationFile(const T3dLocation &location, const QString &path, QString &error) {

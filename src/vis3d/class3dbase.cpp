@@ -1,8 +1,13 @@
 #include "vis3d/class3dbase.h"
 
+#include <QLoggingCategory>
+
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
 #include "platform/RtlChecked.h"
+#include "ui/language3D.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lc3dObjects)
 
 void RebuildOrientation(TGLBaseSceneObject &node, float turn, float pitch, float roll) {
   node.SetRollAngle(0);
@@ -189,7 +194,8 @@ void TGLSceneObject::Define(TXMLNode node, bool canDefineName) {
           o.setConfigString(n, v);
         } catch (const EGLNameError &e) {
           // The object is kept, unnamed; the rest of the file still loads.
-          pErr(QString::fromStdString(e.what()));
+          qCWarning(lc3dObjects).noquote() << e.what();
+          pErr(lErrInvalidObjectName + QStringLiteral(": ") + v);
         }
       }
       TGLSceneObject &o;

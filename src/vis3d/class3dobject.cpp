@@ -73,11 +73,12 @@ QSet<QString> &refusedReported() {
   return reported;
 }
 
-void reportRefused(const QString &path, const QString &why) {
+// `why` goes to the log; the operator reads `told` when the desk words the reason itself.
+void reportRefused(const QString &path, const QString &why, const QString &told = QString()) {
   qCWarning(lc3dObjects).noquote() << path << why;
   if (!refusedReported().contains(path)) {
     refusedReported().insert(path);
-    pErr(lErr3dObjectFileNotRead.arg(path, why));
+    pErr(lErr3dObjectFileNotRead.arg(path, told.isEmpty() ? why : told));
   }
 }
 
@@ -350,7 +351,9 @@ TXMLDocument Read3dObjectDocument(const QString &path) {
   }
   TXMLDocument doc;
   if (QFileInfo(path).size() > MAX_3DOBJECT_FILE_SIZE) {
-    reportRefused(path, QStringLiteral("The file is larger than 16 MiB."));
+    const QString limit = QString::number(MAX_3DOBJECT_FILE_SIZE / (1024 * 1024));
+    reportRefused(path, FillPlaceholders(EnglishText(lErrFileLargerThan), limit),
+                  FillPlaceholders(lErrFileLargerThan, limit));
   } else {
     try {
       TXMLDocument read = GetNewXMLDocument();

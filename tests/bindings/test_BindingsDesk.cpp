@@ -14,6 +14,7 @@
 #include "interfaces/ArtNetPublic.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -164,8 +165,8 @@ TEST_F(BindingsDeskMIDI, AFaderBurstRunsItsBindingOnceWithTheLastValueAndNotesPr
   // The device goes away: what it sent before still runs, then the input is closed.
   ASSERT_TRUE(Backend->Inject(0, {{0x80, 36, 0}}));
   Backend->Vanish(0);
-  for (int i = 0; i < 400 && MIDIinput1; ++i)
-    desk.ProcessEvents(5);
+  WaitUntil([&] { return !MIDIinput1; }, std::chrono::seconds(30), "the vanished device's input to close",
+            TWaitBy::RunningEvents);
   EXPECT_FALSE(MIDIinput1);
   EXPECT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 6) == 0; })) << "the note's release lets cue 3 go";
   EXPECT_EQ(Backend->OpenInputs(0), 0);

@@ -70,10 +70,7 @@ TEST(LearnDesk, SubDimmerFaderLearnsADMXChannelWhichTheSavedShowKeeps) {
   ArtDMX_Packet packet;
   const size_t size = BuildArtDmx(0, data.data(), 512, packet);
   ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
-  for (int i = 0; i < 400 && main.ExternalCommandLog.isEmpty(); ++i) {
-    desk.Tick();
-    desk.ProcessEvents(5);
-  }
+  desk.TickUntil([&] { return !main.ExternalCommandLog.isEmpty(); }, "the input to run the bound command");
   EXPECT_EQ(main.ExternalCommandLog, QStringList{QStringLiteral("UF01:200:0:3")});
 
   ASSERT_TRUE(desk.Save());
@@ -212,11 +209,10 @@ TEST(LearnDesk, SceneMenuHasASubMenuPerDeviceAndEachEntryActsOnItsOwn) {
     } else if (!a->isSeparator() && a->isVisible()) {
       names << a->objectName();
     }
-  EXPECT_EQ(titles, (QStringList{QStringLiteral("MIDI 1 mapping"), QStringLiteral("MIDI 2 mapping"),
-                                 QStringLiteral("DMX mapping")}));
-  EXPECT_EQ(names, (QStringList{"mnuSaveState", "mnuMoveToOtherPosition", "mnuMoveToOtherPage", "mnuClearState",
-                                "mnuCleanAllPage", "mnu1MIDI", "mnu1MIDI2", "mnu1DMX", "mnuApplyWizard",
-                                "mnuAddToCues"}));
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Clear"), QStringLiteral("MIDI 1 mapping"),
+                                 QStringLiteral("MIDI 2 mapping"), QStringLiteral("DMX mapping")}));
+  EXPECT_EQ(names, (QStringList{"mnuSaveState", "mnuMoveToOtherPosition", "mnuMoveToOtherPage", "mnuClearMenu",
+                                "mnu1MIDI", "mnu1MIDI2", "mnu1DMX", "mnuApplyWizard", "mnuAddToCues"}));
   const auto items = [menu](const char *sub) {
     QStringList list;
     for (QAction *a : menu->findChild<QMenu *>(QLatin1String(sub))->actions())
@@ -224,6 +220,7 @@ TEST(LearnDesk, SceneMenuHasASubMenuPerDeviceAndEachEntryActsOnItsOwn) {
         list << a->objectName();
     return list;
   };
+  EXPECT_EQ(items("mnuClearMenu"), (QStringList{"mnuClearState", "mnuCleanAllPage"}));
   EXPECT_EQ(items("mnu1MIDI"), (QStringList{"mnuMIDIScene", "mnuMIDIRemoveScene", "mnuMIDISceneButton",
                                             "mnuMIDIRemoveSceneButton", "mnuMIDIFeedbackSceneButton",
                                             "mnuMIDIFeedbackRemoveSceneButton"}));

@@ -13,6 +13,7 @@
 #include "bindings/classMMMIDIController.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -67,10 +68,12 @@ protected:
     });
     sampler.start(0);
     EXPECT_TRUE(Backend->Inject(0, burst));
-    for (int i = 0; i < 4000 && MIDIinput1 &&
-                    (MIDIinput1->GetMessageCount() > 0 || main.MIDIPorts->PendingMessages(1) > 0 || waiting.empty());
-         ++i)
-      desk.ProcessEvents(1);
+    WaitUntil(
+        [&] {
+          return !MIDIinput1 ||
+                 (MIDIinput1->GetMessageCount() == 0 && main.MIDIPorts->PendingMessages(1) == 0 && !waiting.empty());
+        },
+        std::chrono::seconds(60), "the drain to run the burst", TWaitBy::RunningEvents);
     sampler.stop();
     desk.ProcessEvents(20);
     return waiting;
@@ -123,8 +126,8 @@ TEST_F(MIDIFloodDesk, EveryBlackoutToggleOfAFloodRuns) {
   Drain(desk, burst);
   EXPECT_GE(main.MIDIPorts->DrainPasses() - passesBefore, 2001 / TMainMIDIPorts::DRAIN_PASS_MESSAGES);
   // An odd number of toggles leaves blackout switched.
-  for (int i = 0; i < 200 && main.GetBlackout() == before; ++i)
-    desk.ProcessEvents(5);
+  WaitUntil([&] { return main.GetBlackout() != before; }, std::chrono::seconds(30), "the toggles to switch blackout",
+            TWaitBy::RunningEvents);
   EXPECT_NE(main.GetBlackout(), before);
 }
 

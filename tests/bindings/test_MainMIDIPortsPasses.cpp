@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "bindings/MainMIDIPortsTestUtil.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ protected:
     EXPECT_TRUE(Backend->Inject(0, messages));
     Clock.Advance(MIDI_DRAIN_DELAY_MS);
     MIDIinput1->tmrTimer();
-    for (int i = 0; i < 10000 && (Ports->PendingMessages(1) > 0 || MIDIinput1->GetMessageCount() > 0); ++i)
-      QCoreApplication::processEvents();
+    WaitUntil([&] { return Ports->PendingMessages(1) == 0 && MIDIinput1->GetMessageCount() == 0; },
+              std::chrono::seconds(30), "the drain's passes to run every message", TWaitBy::RunningEvents);
     EXPECT_EQ(Ports->PendingMessages(1), 0);
     EXPECT_EQ(MIDIinput1->GetMessageCount(), 0);
     return Ports->DrainPasses() - before;
@@ -71,7 +72,11 @@ TEST_F(MIDIPortsPasses, RepeatsBoundOnlyToScenesRunOnceAtTheirLastPlace) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ReceiveAll(c.messages), 1);
+    // One pass reads them all; it runs them in one too, unless the computer held it past the
+    // pass's time (the merges are made as the pass reads, so what runs is the same).
+    const int64_t passes = ReceiveAll(c.messages);
+    if (passes != 1)
+      EXPECT_GE(Ports->LongestPass(), TMainMIDIPorts::DRAIN_PASS_TIME) << passes << " passes";
     EXPECT_EQ(Targets.Calls, c.runs);
   }
 }
@@ -122,8 +127,8 @@ TEST_F(MIDIPortsPasses, ADeviceThatVanishesDuringAFloodRunsWhatItSentThenCloses)
   Backend->Vanish(0);
   Clock.Advance(MIDI_DRAIN_DELAY_MS);
   MIDIinput1->tmrTimer();
-  for (int i = 0; i < 10000 && MIDIinput1; ++i)
-    QCoreApplication::processEvents();
+  WaitUntil([&] { return !MIDIinput1; }, std::chrono::seconds(30), "the vanished device's input to close",
+            TWaitBy::RunningEvents);
   EXPECT_FALSE(MIDIinput1);
   EXPECT_EQ(Targets.Calls.size(), 3000);
   EXPECT_EQ(Ports->PendingMessages(1), 0);

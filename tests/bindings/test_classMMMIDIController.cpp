@@ -15,6 +15,7 @@
 #include "bindings/classMMMIDIController.h"
 #include "common/ChildProcesses.h"
 #include "platform/Clock.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -230,8 +231,8 @@ TEST(MIDIPorts, AnInputOpenedAfterTheDeviceFailedOpensItAgain) {
   auto timecode = f.Open(0);
   ASSERT_TRUE(bindings && timecode);
   f.Backend->Vanish(0);
-  for (int i = 0; i < 400 && !(bindings->Failed() && timecode->Failed()); ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  WaitUntil([&] { return bindings->Failed() && timecode->Failed(); }, std::chrono::seconds(30),
+            "both inputs to see the device go", TWaitBy::RunningEvents);
   ASSERT_TRUE(bindings->Failed() && timecode->Failed());
   f.Controller->FreeAndNilIn(timecode);
   timecode = f.Open(0);

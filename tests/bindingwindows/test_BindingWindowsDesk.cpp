@@ -21,6 +21,7 @@
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "ui/language1.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -28,12 +29,8 @@ namespace {
 QString OneSceneShow() { return DeskShowXml(DeskDimmerScenes({{"A", 0, 0, 40}, {"B", 0, 1, 200}})); }
 
 // Lets the user-interface thread run (the input's drain timer) until done.
-template <class F> bool WaitFor(F done) {
-  for (int i = 0; i < 500 && !done(); ++i) {
-    QCoreApplication::processEvents();
-    QThread::msleep(2);
-  }
-  return done();
+template <class F> bool WaitFor(F done, const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return WaitUntil(done, std::chrono::seconds(30), "the input's drain", TWaitBy::RunningEvents, file, line);
 }
 
 struct TBindingDesk {
@@ -86,10 +83,7 @@ TEST(BindingWindowsDesk, ANoteTaughtInTheWindowRecallsASceneOnTheWire) {
 
   // The same note, now through the main window's ports, recalls the scene.
   ASSERT_TRUE(d.Fake.Inject(0, {{0x90, 60, 127}}));
-  for (int i = 0; i < 400 && desk.Channel(0, 1) != 200; ++i) {
-    desk.Tick();
-    desk.ProcessEvents(5);
-  }
+  desk.TickUntil([&] { return desk.Channel(0, 1) == 200; }, "the note to recall the scene");
   EXPECT_EQ(desk.Channel(0, 1), 200);
 
   // The binding is part of the show.

@@ -27,6 +27,7 @@
 #include "bindings/frInputMidiLearn.h"
 #include "engine/ShowDefinition.h"
 #include "platform/MessageHooks.h"
+#include "ui/language.h"
 
 namespace {
 
@@ -532,3 +533,36 @@ TEST_F(InputMidiWindow, ButtonsOpenTheirWindowsForTheSelectedTab) {
 }
 
 }  // namespace
+
+namespace {
+QStringList gInputMidiLog;
+}  // namespace
+
+// A binding file that cannot be written is told in the desk's language, naming the file as it is;
+// the log keeps the English reason.
+TEST_F(InputMidiWindow, AnExportThatFailsIsToldInTheLanguageAndLoggedInEnglish) {
+  Open();
+  QTemporaryDir dir;
+  // A folder that does not exist: nothing can be written there.
+  const QString file = dir.filePath(QStringLiteral("none/apc & \"%1\""));
+  const QString before = wpLanguage;
+  for (const char *language : {"br", "sp"}) {
+    SCOPED_TRACE(language);
+    wpLanguage = QLatin1String(language);
+    pConfigLanguage();
+    gInputMidiLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { gInputMidiLog << text; });
+    TScopedMessageCapture capture;
+    const bool written = Window->ExportFile(file);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(written);
+    const QString told = FillPlaceholders(lErrBindingFileWrite, file + QStringLiteral(".midiinputaction"));
+    EXPECT_EQ(capture.errors, QStringList{told});
+    EXPECT_FALSE(told.contains(QLatin1String("cannot be written"))) << told.toStdString();
+    EXPECT_TRUE(gInputMidiLog.join(u'\n').contains(QLatin1String("cannot be written")))
+        << gInputMidiLog.join(u'\n').toStdString();
+  }
+  wpLanguage = before;
+  pConfigLanguage();
+}

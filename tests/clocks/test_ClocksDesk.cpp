@@ -39,6 +39,7 @@
 #include "remote/classTonwell.h"
 #include "timelines/TimelineController.h"
 #include "timelines/frTimeline.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -182,13 +183,14 @@ TEST(ClocksDesk, BindingsAndTimeCodeShareOneMIDIDevice) {
   // 00:00:01:05 at 25 frames a second, then the note.
   ASSERT_TRUE(fake.Inject(0, {{0xF1, 0x05}, {0xF1, 0x10}, {0xF1, 0x21}, {0xF1, 0x30}, {0xF1, 0x40}, {0xF1, 0x50},
                               {0xF1, 0x60}, {0xF1, 0x72}, {0x90, 36, 127}}));
-  bool both = false;
-  for (int i = 0; i < 400 && !both; ++i) {
-    desk.ProcessEvents(5);
-    window.Controller().OnTimerPlayerTimer();
-    desk.Tick();
-    both = desk.Channel(0, 6) == 66 && desk.Channel(0, 1) == 200;
-  }
+  WaitUntil(
+      [&] {
+        desk.ProcessEvents(5);
+        window.Controller().OnTimerPlayerTimer();
+        desk.Tick();
+        return desk.Channel(0, 6) == 66 && desk.Channel(0, 1) == 200;
+      },
+      std::chrono::seconds(30), "the note and the time code to reach the wire");
   EXPECT_EQ(desk.Channel(0, 6), 66) << "the note presses cue 3";
   EXPECT_EQ(desk.Channel(0, 1), 200) << "the time code puts the timeline at frame 30; position "
                                      << window.Controller().PlayingPosition() << ", time-code mode "

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "mainwindow/frMain.h"
+#include "common/WaitUntil.h"
 
 // Whether the item (an action's object name) was clicked: false when no shown, enabled bar button
 // opens a menu holding it, or the item is disabled.
@@ -32,8 +33,9 @@ inline bool DeskChooseFromBar(TfrmMain &main, const char *itemName) {
     return false;
   const auto click = [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); };
   // A bar lays its row out (and fits it to its width) once the window has shown or changed size.
-  for (int i = 0; i < 400 && main.isVisible() && !button->isVisible(); ++i)
-    QTest::qWait(5);
+  if (main.isVisible())
+    WaitUntil([&] { return button->isVisible(); }, std::chrono::seconds(30), "the bar to lay its button out",
+              TWaitBy::RunningEvents);
   if (!button->isVisible() || !button->isEnabled())
     return false;
   bool clicked = false;

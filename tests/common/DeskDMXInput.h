@@ -15,6 +15,7 @@
 #include "engine/OutputCycle.h"
 #include "interfaces/ArtNetPublic.h"
 #include "mainwindow/frMain.h"
+#include "common/WaitUntil.h"
 
 inline void DeskSendDMXInput(TDeskHarness &desk, std::array<uint8_t, 512> &data,
                              std::initializer_list<std::pair<int, uint8_t>> channels) {
@@ -25,8 +26,8 @@ inline void DeskSendDMXInput(TDeskHarness &desk, std::array<uint8_t, 512> &data,
   ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
   desk.TickOutput();
   TDMXActionQueue &queue = desk.Main().OutputCycle->wDMXActionBuffer();
-  for (int i = 0; i < 400 && !queue.IsEmpty(); ++i)
-    desk.ProcessEvents(5);
+  WaitUntil([&] { return queue.IsEmpty(); }, std::chrono::seconds(30), "the screen's thread to take the queued input",
+            TWaitBy::RunningEvents);
   ASSERT_TRUE(queue.IsEmpty());
   desk.Tick(2);
 }

@@ -19,6 +19,7 @@
 #include "common/WaitUntil.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelProcessing.h"
+#include "engine/ManualLevels.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "interfaces/ArtNetPublic.h"
@@ -262,8 +263,13 @@ void TDeskHarness::Tick(int n) {
 void TDeskHarness::TickOutput(int n) {
   if (FRealOutputTimer) {
     // The timer thread ticks: one more tick from here would come too close to its own and take
-    // the place of its next one, so a tick here is the wait for one of its ticks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(n * std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS)));
+    // the place of its next one, so a tick here is the wait for n of its ticks, counted by the
+    // cycle itself. The tick running now may have begun before the call: n whole ticks have
+    // run once the one after the n-th has begun (the cycle runs one tick at a time).
+    const TOutputCycle &cycle = *Main().OutputCycle;
+    const uint64_t until = cycle.TicksAccepted.load() + uint64_t(std::max(n, 0)) + 1;
+    WaitUntil([&] { return cycle.TicksAccepted.load() >= until; }, std::chrono::seconds(60),
+              "the output timer's ticks");
     return;
   }
   for (int i = 0; i < n; ++i) {
@@ -271,6 +277,21 @@ void TDeskHarness::TickOutput(int n) {
     Main().OutputCycle->BaseTime();
   }
 }
+
+bool TDeskHarness::TickUntil(const std::function<bool()> &done, std::string_view what,
+                             std::chrono::milliseconds deadline, const char *file, int line) {
+  return WaitUntil(
+      [&] {
+        if (done())
+          return true;
+        Tick();
+        ProcessEvents(5);
+        return done();
+      },
+      deadline, what, TWaitBy::Sleeping, file, line);
+}
+
+void TDeskHarness::SetLevel(int channel, int value) { SetManualLevel(Main().OutputCycle.get(), channel, value); }
 
 void TDeskHarness::TickBeside() {
   TickOutput(1);

@@ -31,6 +31,7 @@
 #include <initializer_list>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,6 +39,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -108,8 +110,8 @@ struct TDeskOptions {
   // Seconds the first start's language question counts down (a configuration without language).
   int LanguageCountdown = 6;
   // The output timer thread ticks on the computer's clock, as in the program, instead of Tick()
-  // (which then waits as long as its ticks would take): for cases in which the output must go on
-  // while a window waits.
+  // (which then waits for as many of the timer's ticks, by the cycle's own count): for cases in
+  // which the output must go on while a window waits.
   bool RealOutputTimer = false;
   // The output cycle waits for its LED renders only up to their share of the period, on the
   // computer's clock, as the program does (with the harness's clock it waits for every render
@@ -187,11 +189,24 @@ public:
   void Tick(int n = 1);
   // Runs n output ticks only, as the timer thread does: callable from another thread or from
   // inside an operation of the user-interface thread (a save), whose events it does not run; a
-  // case can also look at what a tick queued before the user-interface thread takes it.
+  // case can also look at what a tick queued before the user-interface thread takes it. With
+  // RealOutputTimer it runs none itself: it waits (with a deadline) until the timer thread has
+  // run n whole ticks by the cycle's own count.
   void TickOutput(int n = 1);
+  // Sets an absolute channel 1.. by hand, as a fader does: through the level queue the next tick
+  // applies, so that it never writes what a running tick reads (whether the harness or the real
+  // output timer ticks).
+  void SetLevel(int channel, int value);
   // Runs the user-interface thread's events for ms, then until the LED effects being made beside
   // it are handed over.
   void ProcessEvents(int ms = 0);
+  // Runs one tick and the user-interface thread's events (5 ms) at a time until done() holds, for
+  // what the desk's timers and posted events bring (a MIDI or Art-Net input, a window's timer);
+  // false, with the case failed at the caller's line saying what it waited for, when the
+  // deadline passes first.
+  bool TickUntil(const std::function<bool()> &done, std::string_view what,
+                 std::chrono::milliseconds deadline = std::chrono::seconds(30), const char *file = __builtin_FILE(),
+                 int line = __builtin_LINE());
   // Runs one output tick, then the user-interface thread's events that are due, without waiting
   // for LED effects being made beside it: the ticks go on while they are made, as they do with
   // the output timer.

@@ -3,6 +3,7 @@
 // wizard that runs an effect in matrix mode (a plasma unless told otherwise).
 
 #include <QString>
+#include <QStringList>
 
 struct TMatrixParGroups {
   QString Devices; // the <device> elements, without the enclosing <devices>
@@ -29,4 +30,31 @@ inline TMatrixParGroups MatrixParGroups(int groups, const QString &colour = Matr
     parts.Wizards += QStringLiteral("<wizard id=\"%1\" Color=\"%2\"/>").arg(g).arg(colour);
   }
   return parts;
+}
+
+// A scene at page 0 with the given wizards and the LED panel's configuration (each item quoted, as
+// the show writes it).
+inline QString LedPanelScene(int index, const QString &wizards, const QStringList &led = {}) {
+  QString config;
+  for (const QString &item : led)
+    config += QStringLiteral("&quot;%1&quot;,").arg(item);
+  return QStringLiteral("<state name=\"S%1\" stageIndex=\"0\" stateIndex=\"%1\" superfastLEDMode=\"0\" "
+                        "superfastLEDConfig=\"%2\"><wizards>%3</wizards><wizardMaster/><padsConfig/></state>")
+      .arg(index)
+      .arg(config, wizards);
+}
+
+// The LED panel red throughout: a fixed colour on the left deck, which the master mixer (in the
+// mode given) shows alone.
+inline QStringList LedPanelRed(int masterMode) {
+  return {QStringLiteral("MLMixerCrossfaderPosition=-127"), QStringLiteral("MLMixerMixMode=1"),
+          QStringLiteral("MLLEffectId=1"), QStringLiteral("MLLEffect color=4294901760"),
+          QStringLiteral("MMMixerCrossfaderPosition=-127"), QStringLiteral("MMMixerMixMode=%1").arg(masterMode)};
+}
+
+// A moving mosaic on the right deck (which the master leaves out) at the deck's speed: a render
+// far longer than the cycle's wait.
+inline QStringList LedPanelHeavyRightDeck(int speed) {
+  return {QStringLiteral("MRMixerSpeed=%1").arg(speed), QStringLiteral("MRREffectId=27"),
+          QStringLiteral("MRRCount X=50"), QStringLiteral("MRRCount Y=50"), QStringLiteral("MRRMove=true")};
 }

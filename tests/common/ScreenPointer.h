@@ -4,12 +4,14 @@
 // place inside that widget. Desk cases take the point from a control's own geometry.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include "common/WaitUntil.h"
 
 // The widget a pointer at `global` is over, or null. An open pop-up menu is above everything
 // (window systems without stacking of their own, such as the offscreen one, do not know that).
@@ -54,7 +56,9 @@ inline bool ShowWindowFramed(QWidget &window, const QSize &size) {
   place();
   const auto placed = [&] { return window.frameGeometry() == QRect(corner, size); };
   // The frame's margins are known once the window manager framed the window: place it again then.
-  for (int i = 0; i < 50 && !placed(); ++i) {
+  // A window that cannot take that place is the caller's to judge: the wait gives up quietly.
+  const QDeadlineTimer deadline(5000);
+  while (!placed() && !deadline.hasExpired()) {
     QTest::qWait(100);
     if (!placed())
       place();

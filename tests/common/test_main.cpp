@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "common/DeskHarness.h"
+#include "common/LanguageScope.h"
 #include "common/ModalDialogs.h"
 #include "common/WaitUntil.h"
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -25,6 +28,35 @@ public:
     unsetenv("GTEST_TOTAL_SHARDS");
     unsetenv("GTEST_SHARD_INDEX");
   }
+};
+
+// Every case finds the texts in the language the process started with and leaves them so: a case
+// that changes the language sets it back (its desk harness does, or TLanguageScope), else it
+// fails here and the texts it found are restored, so that no case after it reads another
+// language's texts because of the order the cases ran in.
+// A suite's own set-up and tear-down are held to the same.
+class TLanguageLeftAsFound : public ::testing::EmptyTestEventListener {
+public:
+  void OnTestSuiteStart(const ::testing::TestSuite &) override { FSuiteFound = std::make_unique<TLanguageSnapshot>(); }
+  void OnTestStart(const ::testing::TestInfo &) override { FFound = std::make_unique<TLanguageSnapshot>(); }
+  void OnTestEnd(const ::testing::TestInfo &) override { check(FFound, "the case"); }
+  void OnTestSuiteEnd(const ::testing::TestSuite &suite) override {
+    check(FSuiteFound, std::string("the set-up or tear-down of ") + suite.name());
+  }
+
+private:
+  static void check(std::unique_ptr<TLanguageSnapshot> &found, const std::string &who) {
+    if (!found)
+      return;
+    const std::string change = found->FirstChange();
+    if (!change.empty()) {
+      ADD_FAILURE() << who << " left " << change << "; it sets back the language it found";
+      found->Restore();
+    }
+    found.reset();
+  }
+  std::unique_ptr<TLanguageSnapshot> FSuiteFound;
+  std::unique_ptr<TLanguageSnapshot> FFound;
 };
 
 // A modal window a test waited for that never showed leaves its search running; the search's
@@ -89,7 +121,13 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new TShardNotInherited);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new TModalSearchesEndWithTheirTest);
+  // Every process starts with the English texts loaded, whichever case runs first.
+  TLanguageScope::Set(QStringLiteral("en"));
+  ::testing::TestEventListeners &listeners = ::testing::UnitTest::GetInstance()->listeners();
+  listeners.Append(new TModalSearchesEndWithTheirTest);
+  // Appended after the result printer, so that it checks a case before the printer reports it
+  // (a case's end goes to the listeners in reverse order).
+  listeners.Append(new TLanguageLeftAsFound);
   DeskHeldModalReport = failTheCase;
   WaitMissedReport = failTheWait;
   TModalWatch modalWatch;

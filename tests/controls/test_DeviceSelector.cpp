@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include "ui/DeviceSelectorModel.h"
+#include "ui/language.h"
+#include "ui/language1.h"
 #include "model/classDevices.h"
 
 namespace {
@@ -334,6 +337,45 @@ TEST(DeviceSelector, OversizedOrBrokenPicturesLeaveNoBackground) {
     EXPECT_FALSE(m.model.HasBackground());
   }
   EXPECT_EQ(m.model.BackgroundFromString(""), "");
+}
+
+// What the operator reads of a refused picture is in the desk's language and names the file; the
+// error for the log stays English.
+TEST(DeviceSelector, ARefusedPictureIsToldInTheLanguageAndLoggedInEnglish) {
+  const QString before = wpLanguage;
+  wpLanguage = QStringLiteral("br");
+  pConfigLanguage();
+  TMap m;
+  QTemporaryDir dir;
+  const QString text = dir.filePath(QStringLiteral("notes & \"%1\".png"));
+  QFile notPicture(text);
+  ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+  notPicture.write("no picture here");
+  notPicture.close();
+  const QString big = dir.filePath(QStringLiteral("big.png"));
+  QFile bigFile(big);
+  ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
+  bigFile.write(picture(6000, 10, "PNG"));
+  bigFile.close();
+  const QString missing = dir.filePath(QStringLiteral("none.png"));
+  const struct {
+    QString file, told;
+    const char *logged;
+  } cases[] = {
+      {text, QStringLiteral("Não é uma imagem: ") + text, "Not a picture"},
+      {big, QStringLiteral("Imagem grande demais, mais de 5000 pixels."), "Image too large"},
+      {missing, QStringLiteral("O arquivo \"%1\" não pode ser lido.").replace(QStringLiteral("%1"), missing), ""},
+  };
+  for (const auto &c : cases) {
+    QString told;
+    const QString error = m.model.BackgroundOpen(c.file, &told);
+    EXPECT_EQ(told, c.told) << c.file.toStdString();
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.startsWith(QLatin1String(c.logged))) << error.toStdString();
+    EXPECT_FALSE(m.model.HasBackground());
+  }
+  wpLanguage = before;
+  pConfigLanguage();
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
 #include "ui/sListBox.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -222,8 +223,8 @@ TEST(CuesDeskMIDI, ACueClickedInTheWindowShowsOnTheControllerAtTheNextFeedbackPa
     const auto all = fake->SentShort(0);
     return std::find(all.begin(), all.end(), message) != all.end();
   };
-  for (int i = 0; i < 800 && !sent(off); ++i)
-    desk.ProcessEvents(5);
+  WaitUntil([&] { return sent(off); }, std::chrono::seconds(30), "the stopped cue's off value on the MIDI output",
+            TWaitBy::RunningEvents);
   ASSERT_TRUE(sent(off)) << "the stopped cue shows its off value";
   ASSERT_TRUE(timers.tmrMIDI1->isActive());
 
@@ -246,8 +247,7 @@ TEST(CuesDeskMIDI, ACueClickedInTheWindowShowsOnTheControllerAtTheNextFeedbackPa
       onAtFirstPass = sent(on);
   });
   desk.Tick(4);
-  for (int i = 0; i < 400 && passes == 0; ++i)
-    desk.ProcessEvents(5);
+  WaitUntil([&] { return passes > 0; }, std::chrono::seconds(30), "the MIDI timer's pass", TWaitBy::RunningEvents);
   EXPECT_EQ(passes, 1);
   EXPECT_TRUE(onAtFirstPass);
 }

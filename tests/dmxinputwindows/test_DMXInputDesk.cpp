@@ -102,7 +102,7 @@ TEST(DMXInputDesk, AFaderActionFromTheWindowsMenuFollowsTheInput) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(DimmerAt(1, 0), QStringLiteral("showMasterDimmer=\"True\"")));
   // A level the master dims (the show's default levels come after the masters).
-  POEditDMXManual.channels[1] = 200;
+  desk.SetLevel(1, 200);
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 1), 200);
 

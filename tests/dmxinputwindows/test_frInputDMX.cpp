@@ -252,8 +252,8 @@ TEST_F(InputDMXWindow, FilesGoThroughTheDialogsAndBadOnesAreReported) {
   bad.write("<midiinputaction/>");
   bad.close();
   Window->ImportFile(bad.fileName());
-  ASSERT_EQ(messages.errors.size(), 1);
-  EXPECT_TRUE(messages.errors[0].contains(QStringLiteral("not a DMX input binding file")));
+  // The operator reads the desk's words for a file it cannot take; the reason goes to the log.
+  EXPECT_EQ(messages.errors, QStringList{lErrInvalidFile});
   EXPECT_EQ(Actions(2), (std::vector<Action>{{"FF02", 0}}));
 }
 

@@ -49,12 +49,8 @@ struct TDriversDesk {
   std::unique_ptr<TDeskHarness> Desk;
 };
 
-template <class F> bool TickUntil(TDeskHarness &desk, F done) {
-  for (int i = 0; i < 400 && !done(); ++i) {
-    desk.Tick();
-    desk.ProcessEvents(5);
-  }
-  return done();
+template <class F> bool TickUntil(TDeskHarness &desk, F done, const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return desk.TickUntil(done, "the driver's input", std::chrono::seconds(30), file, line);
 }
 
 TEST(DriversDesk, AnAPCMiniGetsItsDriverInOneSearchAndItsPadsRecallScenesOfTheShownPage) {

@@ -27,12 +27,9 @@ const char *const kAPCPositionShow =
     "<wizardpositions><positions name=\"Front\"><position fixtureName=\"Head_1\" x=\"1000\" y=\"2000\"/>"
     "</positions></wizardpositions>";
 
-template <class F> bool tickPositionEditorUntil(TDeskHarness &desk, F done) {
-  for (int i = 0; i < 400 && !done(); ++i) {
-    desk.Tick();
-    desk.ProcessEvents(5);
-  }
-  return done();
+template <class F>
+bool tickPositionEditorUntil(TDeskHarness &desk, F done, const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return desk.TickUntil(done, "the controller's input", std::chrono::seconds(30), file, line);
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 // or a quotation mark in it included; the log keeps the English.
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <map>
 #include <set>
 
 #include "common/DeskHarness.h"
+#include "common/DeskLanguageTexts.h"
 
 namespace {
 
@@ -74,15 +74,6 @@ std::vector<TBadShow> badShows() {
   };
 }
 
-// The words of a text, in lower case (letters only; a word of one letter says nothing).
-std::set<QString> words(const QString &text) {
-  std::set<QString> result;
-  static const QRegularExpression letters(QStringLiteral("[\\p{L}]{2,}"));
-  for (auto it = letters.globalMatch(text); it.hasNext();)
-    result.insert(it.next().captured().toLower());
-  return result;
-}
-
 // Words Portuguese or Spanish share with the English texts: the tables' loanwords ("show",
 // "PAD", "e-mail"), a word Spanish spells the same ("error"), the product and the maker's address.
 const std::set<QString> kSharedWords = {"show", "pad", "mail", "error", "veltrano", "support", "korvane", "com"};
@@ -126,11 +117,11 @@ TEST(DeskReadErrorWords, BadShowsAreToldInPortugueseAndSpanishWithTheFileValuesA
       // No word of the English message, but for what the file itself names.
       std::set<QString> allowed = kSharedWords;
       for (const QString &w : show.fileWords)
-        for (const QString &part : words(w))
+        for (const QString &part : DeskWords(w))
           allowed.insert(part);
       QStringList englishWords;
-      const std::set<QString> inEnglish = words(english[i].first());
-      for (const QString &w : words(message))
+      const std::set<QString> inEnglish = DeskWords(english[i].first());
+      for (const QString &w : DeskWords(message))
         if (inEnglish.count(w) && !allowed.count(w))
           englishWords << w;
       EXPECT_TRUE(englishWords.isEmpty()) << "English words " << englishWords.join(u' ').toStdString() << " in:\n"

@@ -363,6 +363,22 @@ TEST_F(OutputCycleTest, VerifyRecreatesTheTimerOnlyWhenThePeriodChanged) {
   CLOCK_TIME = saved;
 }
 
+// A cycle whose timer does not run (stopped for a task, or ticked by its caller) is not started by
+// a check of the period: a second thread would tick beside the caller's ticks.
+TEST_F(OutputCycleTest, VerifyLeavesATimerThatDoesNotRunStopped) {
+  const int32_t saved = CLOCK_TIME;
+  CLOCK_TIME = 40;
+  ASSERT_FALSE(cycle.TimerRunning());
+  cycle.verifyMMTimer();
+  EXPECT_FALSE(cycle.TimerRunning());
+  cycle.createMMTimer();
+  cycle.killMMTimer();
+  CLOCK_TIME = 25;
+  cycle.verifyMMTimer();
+  EXPECT_FALSE(cycle.TimerRunning());
+  CLOCK_TIME = saved;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The real timer thread.
 

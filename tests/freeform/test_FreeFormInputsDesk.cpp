@@ -14,6 +14,8 @@
 #include "bindings/AseqdumpPeerTestUtil.h"
 #include "bindings/MIDIBackend.h"
 #include "bindings/classAction.h"
+#include "bindings/classMMMIDIController.h"
+#include "bindings/MainMIDIPorts.h"
 #include "bindings/classKorvaneBindingsFeedbackActions.h"
 #include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
@@ -24,6 +26,7 @@
 #include "freeform/frFreeForm.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -81,12 +84,17 @@ struct TPanelDesk {
     e->Index = tag;
     ASSERT_TRUE(set.ActionMIDIDMXList().AddWithTest(e));
   }
-  template <class F> bool until(F done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
-      Desk->Tick();
-      Desk->ProcessEvents(5);
-    }
-    return done();
+  template <class F> bool until(F done, const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
+    return Desk->TickUntil(done, "the panel's input", std::chrono::seconds(30), file, line);
+  }
+  // What an input that reaches nothing would have done has been done: every message the MIDI
+  // input received has run, then a few ticks and their events.
+  void settle() {
+    WaitUntil(
+        [&] { return (!MIDIinput1 || MIDIinput1->GetMessageCount() == 0) && main().MIDIPorts->PendingMessages(1) == 0; },
+        std::chrono::seconds(30), "the MIDI input's drain", TWaitBy::RunningEvents);
+    Desk->Tick(4);
+    Desk->ProcessEvents(20);
   }
   bool sent(const TBytes &m) {
     for (const TBytes &s : Fake.Sent(0))
@@ -120,7 +128,7 @@ TEST(FreeFormInputsDesk, APanelOnTheOtherMIDIInputIgnoresTheNote) {
   d.bind(*d.main().wpMIDIActionsList1, amdFreeFormMIDI, 0x90, 60, 0);
   d.panel().SetMIDIId(2);
   ASSERT_TRUE(d.Fake.Inject(0, {{0x90, 60, 127}, {0x80, 60, 0}}));
-  d.until([] { return false; });
+  d.settle();
   EXPECT_EQ(d.Desk->Channel(0, 5), 0);
 }
 
@@ -141,7 +149,7 @@ TEST(FreeFormInputsDesk, AnOS2LWCommandPressesTheButtonByItsFunctionsName) {
   EXPECT_TRUE(d.until([&] { return d.Desk->Channel(0, 5) == 0; }));
   // Another panel's number reaches nothing here.
   d.main().ProcessOS2LCommand(R"({"evt":"btn","name":"W2:RED","state":"on"})");
-  d.until([] { return false; });
+  d.settle();
   EXPECT_EQ(d.Desk->Channel(0, 5), 0);
 }
 

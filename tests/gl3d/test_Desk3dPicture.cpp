@@ -36,7 +36,7 @@ TEST(Desk3dPicture, TheViewShowsTheFramesPixelsInTheirOutputColours) {
 
   const int levels[][2] = {{1, 128}, {2, 64}, {3, 255}, {101, 255}, {102, 0}, {103, 0}, {104, 0}, {105, 0}, {106, 255}};
   for (const auto &[ch, v] : levels)
-    POEditDMXManual.channels[static_cast<size_t>(ch)] = v;
+    desk.SetLevel(ch, v);
   desk.Tick(2);
   clock.NextRefresh();
   main.tmr3dTimer();

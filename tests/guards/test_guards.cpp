@@ -377,11 +377,7 @@ TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
   ASSERT_FALSE(blackout->isChecked());
   const auto play = [&](int note, const QString &logged) {
     ASSERT_TRUE(fake.Inject(0, {{0x90, uint8_t(note), 127}}));
-    for (int i = 0; i < 400 && !m.ExternalCommandLog.contains(logged); ++i) {
-      desk.Tick();
-      desk.ProcessEvents(2);
-      QThread::msleep(1);
-    }
+    desk.TickUntil([&] { return m.ExternalCommandLog.contains(logged); }, "the note's command");
     ASSERT_TRUE(m.ExternalCommandLog.contains(logged)) << m.ExternalCommandLog.join(u' ').toStdString();
   };
   play(60, QStringLiteral("DB02:255:0:1"));
@@ -514,7 +510,11 @@ TEST(Guards, NoTestPutsAnObjectIntoTheMainWindow) {
 // Every wait of the suite has a deadline (tests/common/README.md): no test file spins or sleeps
 // in a loop of its own on a condition, starts a program it waits for without end, or waits on a
 // condition variable without a time limit. A loop whose condition carries its own bound (a
-// deadline, a loop counter of its own) or only retries an atomic exchange is not a wait.
+// deadline, a loop counter of its own) or only retries an atomic exchange is not a wait. Nor is
+// a wait bounded by a count of rounds of the event loop or of sleeps (a loaded machine runs
+// them all before the thing comes): a loop that counts rounds and begins each with running
+// events or a sleep waits through WaitUntil or the harness's TickUntil instead. A loop bounded
+// by the desk's own count of ticks (DeskTickUntil) is accounting, not a wait.
 TEST(Guards, NoTestWaitsWithoutADeadline) {
   const QString tests = QStringLiteral(VELTRANO_TEST_DATA "/..");
   const QRegularExpression spin(QStringLiteral(
@@ -522,8 +522,23 @@ TEST(Guards, NoTestWaitsWithoutADeadline) {
   const QRegularExpression bounded(QStringLiteral(R"re(deadline|until|elapsed|expired|giveUp|now\(\)|compare_exchange|\btries\b|\b[ijkn]\s*<)re"));
   const QRegularExpression endless(QStringLiteral(
       R"re(QProcess::execute\s*\(|waitForFinished\s*\(\s*-1\s*\)|\.wait\s*\(\s*(?:lock|guard|l)\s*[,)])re"));
+  const QRegularExpression counted(QStringLiteral(
+      R"re(for\s*\(\s*int\s+(\w+)\s*=\s*0\s*;\s*\1\s*<\s*[\w']+\s*&&[^;]*;\s*\+\+\1\s*\)\s*\{?\s*)re"
+      R"re((?:QTest::qWait|QCoreApplication::processEvents|QThread::msleep|std::this_thread::sleep_for|)re"
+      R"re((?:\w+(?:\.|->))?ProcessEvents)\s*\()re"));
   const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
   // The patterns on lines a test might hold, put together so that this file holds none.
+  const QString countedLoop = QStringLiteral("for (int i = 0; i ") + QStringLiteral("< 400 && !done(); ++i)");
+  for (const QString &line : {countedLoop + QStringLiteral("\n    QTest::qWait(5);"),
+                              countedLoop + QStringLiteral(" {\n    desk.ProcessEvents(5);\n    desk.Tick();\n  }"),
+                              countedLoop + QStringLiteral(" {\n    QCoreApplication::processEvents();\n  }"),
+                              countedLoop + QStringLiteral("\n    QThread::msleep(10);")})
+    EXPECT_TRUE(counted.match(line).hasMatch()) << line.toStdString();
+  for (const QString &line : {countedLoop + QStringLiteral("\n    code(main, \"NB02\");"),
+                              countedLoop + QStringLiteral(" {\n    desk.Tick();\n    desk.ProcessEvents(5);\n  }"),
+                              countedLoop + QStringLiteral(" {\n    effect.RenderEffectFrame();\n  }"),
+                              QStringLiteral("for (int i = 0; i ") + QStringLiteral("< 5; ++i)\n    QCoreApplication::processEvents();")})
+    EXPECT_FALSE(counted.match(line).hasMatch()) << line.toStdString();
   const QString loop = QStringLiteral("while (!flag.load())");
   for (const QString &line : {loop + QStringLiteral("\n    std::this_thread::yield();"),
                               loop + QStringLiteral(" {\n    std::this_thread::sleep_for(1ms);\n  }"),
@@ -564,6 +579,8 @@ TEST(Guards, NoTestWaitsWithoutADeadline) {
         found << where(match.capturedStart());
     }
     for (auto m = endless.globalMatch(text); m.hasNext();)
+      found << where(m.next().capturedStart());
+    for (auto m = counted.globalMatch(text); m.hasNext();)
       found << where(m.next().capturedStart());
   }
   EXPECT_TRUE(found.isEmpty()) << "waits without a deadline (use WaitUntil of tests/common/WaitUntil.h): "

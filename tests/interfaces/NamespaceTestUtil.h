@@ -19,6 +19,7 @@
 #include <chrono>
 #include <thread>
 #include <unistd.h>
+#include "common/WaitUntil.h"
 
 struct TCommandRun {
   int code = -1;
@@ -119,8 +120,8 @@ public:
     // to get there): wait until it has, or a veth peer would land in ours.
     const QString ours = QFile::symLinkTarget(QStringLiteral("/proc/self/ns/net"));
     const QString theirs = QStringLiteral("/proc/%1/ns/net").arg(Pid);
-    for (int i = 0; i < 1000 && QFile::symLinkTarget(theirs) == ours; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return QFile::symLinkTarget(theirs) != ours; }, std::chrono::seconds(30),
+              "the holder to enter its namespace");
     if (QFile::symLinkTarget(theirs) == ours || QFile::symLinkTarget(theirs).isEmpty())
       return QStringLiteral("the second namespace did not appear");
     return {};

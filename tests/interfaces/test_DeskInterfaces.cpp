@@ -72,8 +72,8 @@ TEST(DeskInterfaces, StatusWindowReconnectsAFailedInterface) {
   EXPECT_EQ(desk.ArtDmx(0).size(), 512u) << "the reconnected universe is on the wire again";
 }
 
-// The interface set-up from the tool bar edits the live list; after OK the output follows it:
-// universe 0 goes out as Art-Net universe 9. Its list shows every text whole.
+// The interface set-up from the tool bar edits a copy of the list; after OK the output follows
+// it: universe 0 goes out as Art-Net universe 9. Its list shows every text whole.
 TEST(DeskInterfaces, SetUpWindowChangesWhatGoesOnTheWire) {
   TDeskHarness desk;
   desk.Tick(1);

@@ -25,6 +25,7 @@
 #include "common/ChildProcesses.h"
 #include "interfaces/DMXUniverses.h"
 #include "interfaces/InterfacesInfo.h"
+#include "common/WaitUntil.h"
 
 namespace {
 const char *const kInsideVariable = "VELTRANO_OLA_NAMESPACE";
@@ -122,13 +123,16 @@ private:
 };
 
 // Polls OLA for up to ten seconds; it ends as soon as the values are there.
-bool WaitForValues(TOlaNode &node, int universe, const std::vector<int> &expected) {
-  for (int i = 0; i < 100; ++i) {
-    if (node.Dmx(universe) == expected)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+bool WaitForValues(TOlaNode &node, int universe, const std::vector<int> &expected, const char *file = __builtin_FILE(),
+                   int line = __builtin_LINE()) {
+  return WaitUntil(
+      [&] {
+        if (node.Dmx(universe) == expected)
+          return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return false;
+      },
+      std::chrono::seconds(10), "OLA to hold the values", TWaitBy::Sleeping, file, line);
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "interfaces/VandrelOutputInterface.h"
 #include "model/classDevices.h"
 #include "ui/ScreenDPI.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -255,8 +256,8 @@ TEST(VandrelOutputInterface, RepaintsOnItsTimerOnlyWhileVisible) {
   // let a few more periods pass.
   QElapsedTimer elapsed;
   elapsed.start();
-  for (int i = 0; i < 1000 && counter.paints < afterShow + 1; ++i)
-    QTest::qWait(10);
+  WaitUntil([&] { return counter.paints >= afterShow + 1; }, std::chrono::seconds(30), "the first repaint",
+            TWaitBy::RunningEvents);
   EXPECT_GE(counter.paints, afterShow + 1);
   QTest::qWait(450);
   // One request at a time, on the timer: never more repaints than timer periods that passed

@@ -211,6 +211,7 @@ TEST(Joystick, AnAbsentOrVanishingDeviceLeavesTheAxesCentred) {
 
 #include "mainwindow/MainApplication.h"
 #include "platform/MessageHooks.h"
+#include "ui/language.h"
 #include <stdexcept>
 
 TEST(ApplicationErrors, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
@@ -218,7 +219,8 @@ TEST(ApplicationErrors, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_FALSE(DeliverReportingExceptions([]() -> bool { throw std::runtime_error("disk full"); }));
   EXPECT_FALSE(DeliverReportingExceptions([]() -> bool { throw 42; }));
   EXPECT_TRUE(DeliverReportingExceptions([] { return true; }));
-  EXPECT_EQ(messages.errors, (QStringList{"disk full", "Unknown error"}));
+  // A fault the desk has no words for is told as the desk's "unknown error".
+  EXPECT_EQ(messages.errors, (QStringList{"disk full", lErrUnknown}));
 }
 
 #include "mainwindow/classFixReset.h"

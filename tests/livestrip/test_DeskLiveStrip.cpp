@@ -206,7 +206,7 @@ TEST(DeskLiveStrip, TheMasterDimmerAtItsBottomDarkensTheOutput) {
   desk.OpenShowXml(Dimmer1());
   TfrmMain &m = desk.Main();
   m.EditDMXSource->programButton = true;
-  POEditDMXManual.channels[1] = 180;
+  desk.SetLevel(1, 180);
   desk.Tick(2);
   ASSERT_EQ(desk.Output(1), 180);
   EXPECT_EQ(desk.Channel(0, 1), 180);
@@ -342,7 +342,7 @@ TEST(DeskGroups, InvertRenameAndSaveReopen) {
     EXPECT_EQ(channelMaxTable.channels[size_t(ch)], 0) << ch;
   }
   EXPECT_EQ(channelMinTable.channels[12], 0);
-  POEditDMXManual.channels[10] = 55;
+  desk.SetLevel(10, 55);
   desk.Tick(2);
   EXPECT_EQ(desk.Output(10), 200);  // the inversion reaches the output
   invert->trigger();

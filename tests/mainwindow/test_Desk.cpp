@@ -30,6 +30,8 @@
 #include "ui/sLabel.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
+#include "common/WaitUntil.h"
+#include "common/LanguageScope.h"
 
 namespace {
 
@@ -121,7 +123,7 @@ TEST(Desk, SubDimmersAreTheShows) {
   EXPECT_EQ(window.lbName[0]->text(), "Front");
   EXPECT_EQ(window.FaderLevel(0), 40);
   // Sub-dimmers scale what the sources set (a hand-set level here), not the default levels.
-  POEditDMXManual.channels[1] = 255;
+  desk.SetLevel(1, 255);
   desk.Tick();
   EXPECT_EQ(desk.Channel(0, 1), 255 * 40 / 100);
 
@@ -144,14 +146,14 @@ TEST(Desk, SubDimmersAreTheShows) {
                        QStringLiteral("<subdimmers><subdimmer name=\"Front\" fixtures=\"Dim_1\" "
                                       "forFixtures=\"true\" level=\"10\"/></subdimmers>")),
                    QStringLiteral("other.show"));
-  POEditDMXManual.channels[1] = 255;
+  desk.SetLevel(1, 255);
   desk.Tick();
   EXPECT_EQ(desk.Channel(0, 1), 255);
 
   desk.OpenShow(file);
   EXPECT_EQ(window.lbName[0]->text(), "Front");
   EXPECT_EQ(window.FaderLevel(0), 60);
-  POEditDMXManual.channels[1] = 255;
+  desk.SetLevel(1, 255);
   desk.Tick();
   EXPECT_EQ(desk.Channel(0, 1), 255 * 60 / 100);
 }
@@ -227,7 +229,7 @@ TEST(Desk, TheShowsProcessingOrderIsThePipelines) {
     desk.Main().frmPlayback->Fader(2).SetPosition(0);  // fully up
     desk.Tick(2);
     EXPECT_EQ(desk.Channel(0, 5), 40) << "the fader alone";
-    POEditDMXManual.channels[5] = 200;
+    desk.SetLevel(5, 200);
     desk.Tick(2);
     EXPECT_EQ(desk.Channel(0, 5), c.onTheWire);
     POEditDMXManual.channels[5] = -1;
@@ -258,8 +260,8 @@ TEST(Desk, DMXInputIsDrainedAfterTheTickThatSawIt) {
   desk.TickOutput();
   EXPECT_EQ(queue.Count(), 1);
   EXPECT_EQ(queue.Level(10), 77);
-  for (int i = 0; i < 200 && !queue.IsEmpty(); ++i)
-    desk.ProcessEvents(5);
+  WaitUntil([&] { return queue.IsEmpty(); }, std::chrono::seconds(30), "the screen's thread to take the queued input",
+            TWaitBy::RunningEvents);
   EXPECT_TRUE(queue.IsEmpty());
   // Nothing new arrived: the next tick queues nothing.
   desk.Tick();
@@ -334,6 +336,8 @@ TEST(Desk, ClosedDuringTheLanguageQuestionTheNextStartIsOnScreen) {
     behind = main && main->isVisible() && IsOnSomeScreen(main->geometry());
     question->close();
   });
+  // The language a first start without one in its configuration finds; the case's own ends with it.
+  const TLanguageKept language;
   wpLanguage = QStringLiteral("sp");
   TDeskHarness desk(TDeskOptions{QuietDeskConfig().replace(QStringLiteral("language=\"en\" "), QString()), {}, {}});
   EXPECT_EQ(wpLanguage, "sp");  // closed without a choice

@@ -12,6 +12,7 @@
 #include "common/ModalDialogs.h"
 #include "mainwindow/frKeyCommand.h"
 #include "mainwindow/frMain.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ TEST(DeskKeyCommandClose, TheProgramClosesCleanlyAroundTheKeyCommandWindow) {
     ASSERT_TRUE(shown);
     EXPECT_FALSE(m.frmKeyCommand && m.frmKeyCommand->isVisible());
     if (c.closeWhileOpen) {
-      for (int i = 0; i < 200 && !m.Closed(); ++i)
-        desk.ProcessEvents(5);
+      WaitUntil([&] { return m.Closed(); }, std::chrono::seconds(30), "the close after the window closed",
+                TWaitBy::RunningEvents);
       EXPECT_TRUE(m.Closed()) << "the close did not follow once the window had closed";
     } else {
       // Keys after the window closed still reach the key map.

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "common/DeskHarness.h"
+#include "common/DeskLanguageTexts.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
 #include "mainwindow/frLanguage.h"
@@ -42,35 +43,10 @@ struct TScopedDefaultLocale {
   QLocale FBefore;
 };
 
-void applyLanguage(const QString &code) {
-  wpLanguage = code;
-  pConfigLanguage();
-  language3D::pConfigLanguage();
-}
-
-// Every text value of the three tables in the language applied now.
-std::vector<QString> tableValues() {
-  std::vector<QString> values;
-  for (const auto table : {TextTable_language(), TextTable_language1(), language3D::TextTable_language3D()})
-    for (const TUITextEntry &e : table)
-      values.push_back(*e.text);
-  return values;
-}
-
-// The English texts a Portuguese interface must not show: each English value that Portuguese
-// replaces and that is no Portuguese value itself (short ones such as "OK" left out).
+// The English texts a Portuguese interface must not show (the case starts in English).
 std::set<QString> englishOnlyTexts() {
-  applyLanguage(QStringLiteral("en"));
-  const std::vector<QString> english = tableValues();
-  applyLanguage(QStringLiteral("br"));
-  const std::vector<QString> portuguese = tableValues();
-  const std::set<QString> portugueseSet(portuguese.begin(), portuguese.end());
-  std::set<QString> result;
-  for (size_t i = 0; i < english.size(); ++i)
-    if (english[i] != portuguese[i] && english[i].size() > 3 && !portugueseSet.count(english[i]))
-      result.insert(english[i]);
-  applyLanguage(QStringLiteral("en"));
-  return result;
+  DeskApplyLanguage(QStringLiteral("en"));
+  return DeskEnglishOnlyTexts(QStringLiteral("br"));
 }
 
 QString PlainCaption(QString text) { return text.remove(u'&').trimmed(); }

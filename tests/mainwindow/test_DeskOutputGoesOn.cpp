@@ -129,7 +129,6 @@ TEST(DeskOutputGoesOn, AShowThatCannotBeOpenedLeavesTheTemplatePlayingWhileItsMe
       {"a damaged show at start", DamagedShow(), ofStart},
       {"a refused show at start", ClaimingShow(), ofStart},
   };
-  const QString invalidFile = QString(lErrInvalidFileVeltrano).replace(u'\r', u'\n');
   for (const TUnopenableCase &c : cases) {
     SCOPED_TRACE(c.what);
     QTemporaryDir elsewhere;
@@ -154,6 +153,8 @@ TEST(DeskOutputGoesOn, AShowThatCannotBeOpenedLeavesTheTemplatePlayingWhileItsMe
     }
 
     ASSERT_EQ(desk.ShownMessages.size(), 1u);
+    // The text in the desk's language, read once the desk has loaded it.
+    const QString invalidFile = QString(lErrInvalidFileVeltrano).replace(u'\r', u'\n');
     EXPECT_TRUE(desk.ShownMessages[0].text.startsWith(invalidFile)) << desk.ShownMessages[0].text.toStdString();
     ExpectSentWhileItWaited(desk.ShownMessages[0]);
     // While it waited, the template show's fixtures alone on the map and the faders.

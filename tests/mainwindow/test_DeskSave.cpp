@@ -1,18 +1,38 @@
 // Desk-level cases of saving a show while the output runs: the interfaces are held only while
 // the document is built from the live show; the file is written with the output flowing, and a
 // hand-off that outlasts the hold neither stops the save nor the output.
+//
+// The program folder's "shows" folder: the desk makes it at its start when it is missing, and the
+// Open and Save As dialogs start there, also after a file dialog was last used in another folder
+// (a fixture file loaded from the fixtures folder) and for a show opened from elsewhere.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 
+#include "common/DeskBarMenu.h"
 #include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
+#include "fixtures/frImportFixture.h"
+#include "fixtures/frImportTextFile.h"
 #include "mainwindow/SlowHandOff.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
+#include "setup/frShowSetUp.h"
+#include "ui/sBitBtn.h"
+#include "ui/sMemo.h"
 
 namespace {
 
@@ -134,3 +154,103 @@ TEST(DeskSave, ABlankChannelNameSurvivesSaveAndReload) {
 }
 
 } // namespace
+
+// The file's helpers have a namespace of their own: the folder's test files are compiled in
+// batches, where another file's names would meet them.
+namespace desk_shows_folder {
+
+void ClickControl(QAbstractButton *button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+QString Canonical(const QString &folder) { return QDir(folder).canonicalPath(); }
+
+// Where a file dialog of the desk starts (it is cancelled).
+struct TStart {
+  bool shown = false;
+  QString folder, name;
+};
+
+void WatchStart(TStart &start) {
+  whenShown<QFileDialog>([&start](QFileDialog *files) {
+    start.shown = true;
+    start.folder = Canonical(files->directory().absolutePath());
+    if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+      start.name = name->text();
+    files->reject();
+  });
+}
+
+// The operator loads an Avolites fixture file from the fixtures folder: show set-up, fixture
+// import, the Avolites text window and its file dialog, accepted there.
+void LoadFixtureFileFromFixturesFolder(TDeskHarness &desk, const QString &file, QString &dialogFolder, bool &loaded) {
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
+    whenShown<TfrmImportFixture>([&](TfrmImportFixture *library) {
+      whenShown<TfrmImportTextFile>([&](TfrmImportTextFile *text) {
+        whenShown<QFileDialog>([&](QFileDialog *files) {
+          dialogFolder = Canonical(files->directory().absolutePath());
+          auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+          auto *box = files->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+          ASSERT_TRUE(name && box && box->button(QDialogButtonBox::Open));
+          name->setText(file);
+          ClickControl(box->button(QDialogButtonBox::Open));
+        });
+        ClickControl(text->btFile);
+        loaded = !text->memo->document()->isEmpty();
+        if (text->btOk->isEnabled())
+          ClickControl(text->btOk);
+        else
+          text->reject();
+      });
+      ClickControl(library->btAvolites);
+    });
+    ClickControl(window->btImportFixture);
+    ClickControl(window->btOk);
+  });
+  desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow"))->click();
+}
+
+TEST(DeskShowsFolder, OpenAndSaveAsStartInTheShowsFolderAfterAFixtureFileCameFromTheFixturesFolder) {
+  TDeskHarness desk;
+  // A program folder without "shows": the desk makes it at its start.
+  ASSERT_TRUE(QDir(desk.Path(QStringLiteral("shows"))).removeRecursively());
+  desk.Restart();
+  ASSERT_TRUE(QFileInfo(desk.Path(QStringLiteral("shows"))).isDir());
+  const QString shows = Canonical(desk.Path(QStringLiteral("shows")));
+
+  // A show opened from another folder than "shows".
+  const QString elsewhere = desk.Path(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  const QString show = elsewhere + QStringLiteral("/tour.show");
+  ASSERT_TRUE(QFile(desk.OpenShowXml(DeskDimmerScenes({{"One", 0, 0, 200}}))).copy(show));
+  desk.OpenShow(show);
+  TfrmMain &main = desk.Main();
+
+  const QString fixtures = desk.Path(QStringLiteral("fixtures"));
+  ASSERT_TRUE(QDir().mkpath(fixtures));
+  const QString spot = fixtures + QStringLiteral("/spot.R20");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRANO_TEST_DATA "/import/spot.R20"), spot));
+  QString fixtureDialogFolder;
+  bool loaded = false;
+  LoadFixtureFileFromFixturesFolder(desk, spot, fixtureDialogFolder, loaded);
+  ASSERT_EQ(fixtureDialogFolder, Canonical(fixtures));
+  ASSERT_TRUE(loaded) << "the fixture file was not loaded";
+
+  TStart saveAs;
+  WatchStart(saveAs);
+  ASSERT_TRUE(DeskChooseFromBar(main, "mnuSaveShowAs"));
+  EXPECT_TRUE(saveAs.shown);
+  EXPECT_EQ(saveAs.folder, shows);
+  EXPECT_EQ(saveAs.name, QStringLiteral("tour.show"));
+
+  TStart open;
+  WatchStart(open);
+  main.ShowFile->Modified = false;
+  ClickControl(main.findChild<QAbstractButton *>(QStringLiteral("btOpen")));
+  EXPECT_TRUE(open.shown);
+  EXPECT_EQ(open.folder, shows);
+}
+
+}  // namespace desk_shows_folder

@@ -48,7 +48,7 @@ QString WideAreaShow() {
                      QStringLiteral("ledgeneratorwidth=\"2048\" ledgeneratorheight=\"10\""));
 }
 
-TfrmMain *TheDesk() {
+TfrmMain *TheDeskShowingMessages() {
   for (QWidget *w : QApplication::topLevelWidgets())
     if (auto *main = qobject_cast<TfrmMain *>(w))
       return main;
@@ -121,7 +121,7 @@ TEST(DeskShowMessages, TheTitleNamesTheShowInForceWhileItsMessageWaits) {
     options.AnswerMessagesAfterMs = 300;
     QStringList titles;
     options.WhileMessageWaits = [&titles](const QString &) {
-      if (TfrmMain *main = TheDesk())
+      if (TfrmMain *main = TheDeskShowingMessages())
         titles << main->windowTitle();
     };
     if (c.from == fStart)

@@ -94,7 +94,7 @@ QList<QRect> OtherWindows(const QWidget *window) {
 }
 
 // What a case saw while the start waited for the operator.
-struct TWhileItWaits {
+struct TWhileTheStartWaits {
   bool seen = false;
   QString kind;
   bool mainShown = false;
@@ -115,7 +115,7 @@ QAbstractButton *Answer(QDialog *d) {
   return nullptr;
 }
 
-void LookWhileItWaits(QDialog *d, TWhileItWaits &look, const QString &shotName) {
+void LookWhileItWaits(QDialog *d, TWhileTheStartWaits &look, const QString &shotName) {
   look.seen = true;
   look.kind = QLatin1String(d->metaObject()->className());
   TfrmMain *main = nullptr;
@@ -179,7 +179,7 @@ TEST(StartsAlive, AStartThatWaitsForTheOperatorShowsTheDeskInItsPlace) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    TWhileItWaits look;
+    TWhileTheStartWaits look;
     whenShown<QDialog>([&](QDialog *d) {
       LookWhileItWaits(d, look, QLatin1String(c.shot));
       QAbstractButton *answer = Answer(d);

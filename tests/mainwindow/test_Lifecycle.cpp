@@ -31,6 +31,8 @@
 #include "remote/frWebServer.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
+#include "common/WaitUntil.h"
+#include "common/LanguageScope.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ private:
 
 class LifecycleTest : public ::testing::Test {
 protected:
+  // A first start without a configuration takes a language: the cases after it find theirs.
+  const TLanguageKept language;
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     SetProgramFolder(dir.filePath(QStringLiteral("veltrano")));
@@ -489,8 +493,8 @@ TEST_F(LifecycleTest, DestroyingAStartedWindowWithoutClosingStopsTheOutputFirst)
   Start({}, true);
   // The output runs: wait for its first datagrams (the ticks send from the timer thread, so the
   // recording is read only once the window, and with it the timer, is gone).
-  for (int i = 0; i < 200 && main->OutputCycle->TicksAccepted.load() < 3; ++i)
-    QTest::qWait(50);
+  WaitUntil([&] { return main->OutputCycle->TicksAccepted.load() >= 3; }, std::chrono::seconds(60),
+            "the output timer's first ticks", TWaitBy::RunningEvents);
   ASSERT_GE(main->OutputCycle->TicksAccepted.load(), 3u);
   main.reset();  // under the sanitizer build also: no tick over freed objects, nothing leaked
   const size_t sentWhileRunning = pool.sent.size();

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QTest>
 
 #include "mainwindow/MainClocks.h"
 #include "clocks/classScheduler.h"
@@ -23,6 +24,7 @@
 #include "scenes/classState.h"
 #include "bindings/frPlayback.h"
 #include "ui/DMXUtils.h"
+#include "ui/language.h"
 
 namespace {
 
@@ -376,6 +378,73 @@ TEST(SceneMenu, ClearingThePageLeavesOnePlaceholderSelected) {
   EXPECT_EQ(main.wScenePage, 1);
   EXPECT_EQ(main.wSelectedState, main.wStates->Locate(1, 2));
   EXPECT_TRUE(main.wStates->Locate(0, 6)->FEmpty);
+}
+
+// The scene menu's "Clear" opens a sub-menu with "Clear scene" and "Clear the entire page", in the
+// desk's language. Opened on scene button 2 and used where the operator clicks, "Clear scene"
+// clears that scene alone: an empty place is left, the scene beside it stays.
+TEST(SceneMenu, ClearOpensASubMenuWhoseClearSceneClearsTheSceneUnderTheMenu) {
+  struct TLanguageRow {
+    const char *language;
+    const char *clear, *scene, *page;  // the English captions, as the menu gives them
+  };
+  const TLanguageRow rows[] = {
+      {"en", "Clear", "Clear scene", "Clear the entire page"},
+      {"br", nullptr, nullptr, nullptr},
+      {"sp", nullptr, nullptr, nullptr},
+  };
+  for (const TLanguageRow &row : rows) {
+    SCOPED_TRACE(row.language);
+    TDeskOptions options;
+    options.Config = QuietDeskConfig();
+    options.Config.replace(QLatin1String("language=\"en\""),
+                           QStringLiteral("language=\"%1\"").arg(QLatin1String(row.language)));
+    TDeskHarness desk(options);
+    desk.OpenShowXml(PagesShow({{0, 0, "A"}, {0, 1, "B"}}));
+    TfrmMain &main = desk.Main();
+    TButtonContainer *grid = SizedGrid(main);
+    auto *menu = main.findChild<QMenu *>(QStringLiteral("popUpState"));
+    ASSERT_NE(menu, nullptr);
+    const bool rightClickForMenu = wpRightClickForMenu;
+    wpRightClickForMenu = true;
+    const QPoint at = CellCentre(grid, 1);
+    QTest::mousePress(grid, Qt::RightButton, {}, at);
+    QTest::mouseRelease(grid, Qt::RightButton, {}, at);
+    wpRightClickForMenu = rightClickForMenu;
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+
+    QAction *clear = main.findChild<QAction *>(QStringLiteral("mnuClear"));
+    QAction *scene = main.findChild<QAction *>(QStringLiteral("mnuClearState"));
+    QAction *page = main.findChild<QAction *>(QStringLiteral("mnuCleanAllPage"));
+    ASSERT_TRUE(clear && scene && page);
+    ASSERT_NE(clear->menu(), nullptr);
+    QMenu *sub = clear->menu();
+    EXPECT_TRUE(menu->actions().contains(clear));
+    EXPECT_FALSE(menu->actions().contains(scene) || menu->actions().contains(page)) << "flat in the scene menu";
+    EXPECT_EQ(sub->actions(), (QList<QAction *>{scene, page}));
+    EXPECT_EQ(clear->text(), lClear);
+    EXPECT_EQ(scene->text(), lClearState);
+    EXPECT_EQ(page->text(), lClearAllPage);
+    if (row.clear) {
+      EXPECT_EQ(clear->text(), QString::fromUtf8(row.clear));
+      EXPECT_EQ(scene->text(), QString::fromUtf8(row.scene));
+      EXPECT_EQ(page->text(), QString::fromUtf8(row.page));
+    } else {
+      EXPECT_NE(clear->text(), QStringLiteral("Clear")) << "no translation";
+    }
+
+    const QPoint clearAt = menu->actionGeometry(clear).center();
+    QTest::mouseMove(menu, clearAt);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, clearAt);
+    ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }, 5000)) << "the sub-menu did not open";
+    ASSERT_TRUE(scene->isEnabled());
+    QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(scene).center());
+    EXPECT_TRUE(QTest::qWaitFor([menu, sub] { return !menu->isVisible() && !sub->isVisible(); }, 5000));
+    const TState *cleared = main.wStates->Locate(0, 1);
+    EXPECT_TRUE(!cleared || cleared->FEmpty);
+    ASSERT_NE(main.wStates->Locate(0, 0), nullptr);
+    EXPECT_EQ(main.wStates->Locate(0, 0)->StateName, QStringLiteral("A"));
+  }
 }
 
 TEST(SceneMenu, ItemsFollowTheSceneUnderTheMenu) {

@@ -155,37 +155,48 @@ TEST_F(ToolWindows, ClosingFreesTheWindowsAfterTheRegistryLetGoOfTheirFaders) {
   EXPECT_FALSE(m.TextsLinks.ToolWindowTexts[twSubDimmers]);
 }
 
-TEST_F(ToolWindows, InterfaceSetUpPausesEditsAndReconnectsTheProgramsList) {
+// The set-up window edits a copy of the program's list without pausing the interfaces; its OK
+// puts the copy in force (connected, on loopback only) and writes it to the configuration; closed
+// without OK, the window changes nothing.
+TEST_F(ToolWindows, InterfaceSetUpEditsACopyThatOKPutsInForce) {
   TfrmMain &m = Start(QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1")));
   ASSERT_FALSE(m.InterfacesInfo->SimpleMode()) << "only loopback interfaces may be connected in tests";
   ASSERT_EQ(m.InterfacesInfo->Count(), 1);
   const size_t connectsBefore = pool.connects.size();
-  bool sawPaused = false;
+  bool sawPaused = true;
   runHardwareSetup = [&](TfrmHardwareSetup &window, TInterfacesInfo &list) {
     sawPaused = m.InterfacesPaused();
-    EXPECT_EQ(&list, m.InterfacesInfo.get());
-    window.Fill(list);
+    EXPECT_NE(&list, m.InterfacesInfo.get());
     EXPECT_EQ(window.InterfacesInfo, &list);
     list.RemoveAll();
     list.AddArtNetServerWithUniverseAndArtNetUniverse(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"), 3,
                                                        3, true, QStringLiteral("edited"));
+    EXPECT_EQ(m.InterfacesInfo->Count(), 1);
+    EXPECT_EQ((*m.InterfacesInfo)[0].Destination(), QStringLiteral("127.0.0.1")) << "the list in force is untouched";
+    window.btOkClick();
   };
   m.findChild<QAbstractButton *>(QStringLiteral("btInterfaces"))->click();
-  EXPECT_TRUE(sawPaused);
+  EXPECT_FALSE(sawPaused);
   EXPECT_FALSE(m.InterfacesPaused());
-  // The edited list is connected again, on loopback only.
+  ASSERT_EQ(m.InterfacesInfo->Count(), 1);
+  EXPECT_EQ((*m.InterfacesInfo)[0].Destination(), QStringLiteral("127.0.0.2"));
+  // The edited list is connected, on loopback only.
   EXPECT_GT(pool.connects.size(), connectsBefore);
   for (size_t i = connectsBefore; i < pool.connects.size(); ++i)
     EXPECT_TRUE(pool.connects[i].bindIP.startsWith("127.")) << pool.connects[i].bindIP.toStdString();
   // And written to the configuration.
   EXPECT_TRUE(ReadTextFile(Path("config_show.xml")).contains("127.0.0.2"));
 
-  // The menu item opens the same window.
-  sawPaused = false;
-  runHardwareSetup = [&](TfrmHardwareSetup &, TInterfacesInfo &) { sawPaused = m.InterfacesPaused(); };
+  // The menu item opens the same window; closed without OK its edits go with it.
+  bool opened = false;
+  runHardwareSetup = [&](TfrmHardwareSetup &, TInterfacesInfo &list) {
+    opened = true;
+    list.RemoveAll();
+  };
   Action("mnuInterfacesSetup")->trigger();
-  EXPECT_TRUE(sawPaused);
-  EXPECT_FALSE(m.InterfacesPaused());
+  EXPECT_TRUE(opened);
+  ASSERT_EQ(m.InterfacesInfo->Count(), 1);
+  EXPECT_EQ((*m.InterfacesInfo)[0].Destination(), QStringLiteral("127.0.0.2"));
 }
 
 TEST_F(ToolWindows, InterfaceStatusReconnectsTheFailedInterfacesWithTheOutputHeldOff) {

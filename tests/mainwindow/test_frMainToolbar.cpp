@@ -931,17 +931,6 @@ namespace toolbar_led_notices {
 
 QString Area(int side) { return QStringLiteral("ledgeneratorwidth=\"%1\" ledgeneratorheight=\"%1\"").arg(side); }
 
-// A scene at page 0 with the given wizards and LED panel configuration (quoted items).
-QString Scene(int index, const QString &wizards, const QStringList &led = {}) {
-  QString config;
-  for (const QString &item : led)
-    config += QStringLiteral("&quot;%1&quot;,").arg(item);
-  return QStringLiteral("<state name=\"S%1\" stageIndex=\"0\" stateIndex=\"%1\" superfastLEDMode=\"0\" "
-                        "superfastLEDConfig=\"%2\"><wizards>%3</wizards><wizardMaster/><padsConfig/></state>")
-      .arg(index)
-      .arg(config, wizards);
-}
-
 // Runs the desk (its own timer ticks) until done, at most deadlineMs; whether done came true.
 bool RunUntil(TDeskHarness &desk, const std::function<bool()> &done, int deadlineMs) {
   for (int waited = 0; waited < deadlineMs && !done(); waited += 100)
@@ -959,21 +948,6 @@ bool Notified(const TfrmMain &main, const QString &start) {
 // The text a notice of lLedPicturesBehind starts with, in the language in force.
 QString BehindStart() { return QString(lLedPicturesBehind).section(u'%', 0, 0); }
 
-
-// The LED panel red throughout: a fixed colour on the left deck, which the master mixer (in the
-// mode given) shows alone.
-QStringList RedPanel(int masterMode) {
-  return {QStringLiteral("MLMixerCrossfaderPosition=-127"), QStringLiteral("MLMixerMixMode=1"),
-          QStringLiteral("MLLEffectId=1"), QStringLiteral("MLLEffect color=4294901760"),
-          QStringLiteral("MMMixerCrossfaderPosition=-127"), QStringLiteral("MMMixerMixMode=%1").arg(masterMode)};
-}
-
-// A moving mosaic on the right deck (which the master leaves out) at the deck's speed: a render
-// far longer than the cycle's wait.
-QStringList HeavyRightDeck(int speed) {
-  return {QStringLiteral("MRMixerSpeed=%1").arg(speed), QStringLiteral("MRREffectId=27"),
-          QStringLiteral("MRRCount X=50"), QStringLiteral("MRRCount Y=50"), QStringLiteral("MRRMove=true")};
-}
 
 // A desk with its real output timer on a show of the given devices and two scenes, the first
 // recalled.
@@ -996,9 +970,9 @@ std::unique_ptr<TDeskHarness> PanelDesk(int side, const QString &devices, const 
 TEST(ToolbarLedNotices, PixmixWizardsMapOnlyWholePicturesOfALateRender) {
   constexpr int GROUPS = 4;
   const TMatrixParGroups parts = MatrixParGroups(GROUPS, QStringLiteral("Solo=1,Off=0,EffectId=4,UseMatrixGlobal=1"));
-  const QStringList scene = RedPanel(0) + HeavyRightDeck(-10) +
+  const QStringList scene = LedPanelRed(0) + LedPanelHeavyRightDeck(-10) +
                             QStringList{QStringLiteral("MMMixerIVert=-1"), QStringLiteral("MMMixerIHorz=-1")};
-  const std::unique_ptr<TDeskHarness> desk = PanelDesk(1000, parts.Devices, Scene(0, parts.Wizards, scene));
+  const std::unique_ptr<TDeskHarness> desk = PanelDesk(1000, parts.Devices, LedPanelScene(0, parts.Wizards, scene));
   TfrmMain &main = desk->Main();
   // The panel's red as the groups take it, the same on every par.
   std::vector<int> red;
@@ -1040,8 +1014,8 @@ TEST(ToolbarLedNotices, TheLedRateNoticeComesWhileTheRenderIsLateAndGoesOnceItCa
   // (A slot's text without its effect id changes nothing: the second scene names them off.)
   const std::unique_ptr<TDeskHarness> desk =
       PanelDesk(400, QString(),
-                Scene(0, QString(), RedPanel(1) + HeavyRightDeck(-100)) +
-                    Scene(1, QString(), {QStringLiteral("MLLEffectId=0"), QStringLiteral("MRREffectId=0")}));
+                LedPanelScene(0, QString(), LedPanelRed(1) + LedPanelHeavyRightDeck(-100)) +
+                    LedPanelScene(1, QString(), {QStringLiteral("MLLEffectId=0"), QStringLiteral("MRREffectId=0")}));
   TfrmMain &main = desk->Main();
   EXPECT_TRUE(RunUntil(*desk, [&] { return Notified(main, BehindStart()); }, 15000)) << "the LED-rate notice";
   DeskClickScene(main, 1);
@@ -1068,7 +1042,7 @@ TEST(ToolbarLedNotices, AnLedPanelWithoutAnEffectIsNoLedWork) {
     TDeskHarness desk;
     TfrmMain &main = desk.Main();
     desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices>") + MatrixParGroups(1).Devices + QStringLiteral("</devices><states>") +
-                                     Scene(0, QString(), c.led) + QStringLiteral("</states>"),
+                                     LedPanelScene(0, QString(), c.led) + QStringLiteral("</states>"),
                                  Area(64) + QStringLiteral(" activeState=\"15\"")));
     DeskClickScene(main, 0);
     desk.Tick(4);
@@ -1097,8 +1071,8 @@ TEST(ToolbarLedNotices, AScriptEffectALimitStoppedIsNamedUntilItIsBoundAgain) {
       QStringLiteral("<genscripts><script scriptName=\"Loops\" sourceCode=\"procedure OnExecute(w, h: integer); "
                      "begin while true do; end;\"/><script scriptName=\"Dot\" sourceCode=\"procedure "
                      "OnExecute(w, h: integer); begin DoPixel(1, 1); end;\"/></genscripts><states>") +
-          Scene(0, QString(), {QStringLiteral("MLLEffectId=999"), QStringLiteral("MLLScript=Loops")}) +
-          Scene(1, QString(), {QStringLiteral("MLLEffectId=999"), QStringLiteral("MLLScript=Dot")}) +
+          LedPanelScene(0, QString(), {QStringLiteral("MLLEffectId=999"), QStringLiteral("MLLScript=Loops")}) +
+          LedPanelScene(1, QString(), {QStringLiteral("MLLEffectId=999"), QStringLiteral("MLLScript=Dot")}) +
           QStringLiteral("</states>"),
       Area(32) + QStringLiteral(" activeState=\"15\"")));
   const QString told = QString(lLedScriptStoppedBudget).arg(QStringLiteral("Loops"));
@@ -1130,7 +1104,7 @@ TEST(ToolbarLedNotices, TheLeftOutNoticeStaysReachableAfterANewerOneAndGoesOnceA
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
   desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices>") + parts.Devices + QStringLiteral("</devices><states>") +
-                                   Scene(0, parts.Wizards) + QStringLiteral("</states>"),
+                                   LedPanelScene(0, parts.Wizards) + QStringLiteral("</states>"),
                                Area(1500)));
   for (int i = 0; i < 4; ++i) {
     desk.Tick();

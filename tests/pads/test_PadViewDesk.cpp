@@ -53,10 +53,10 @@ TEST(PadViewDesk, CorrectionsReachTheWireButNotThe3DOutput) {
       kCorrOn);
   const QString path = desk.OpenShowXml(show);
   EXPECT_TRUE(wpPTCorrActive);
-  auto setShowValues = [] {
-    POEditDMXManual.channels[1] = 100;
-    POEditDMXManual.channels[2] = 250;
-    POEditDMXManual.channels[11] = 100;
+  auto setShowValues = [&desk] {
+    desk.SetLevel(1, 100);
+    desk.SetLevel(2, 250);
+    desk.SetLevel(11, 100);
   };
   setShowValues();
   desk.Tick(2);
@@ -94,7 +94,7 @@ TEST(PadViewDesk, TheCorrectionWindowEditsLive) {
   desk.OpenShowXml(DeskShowXml(Devices(MovingHead(1)), kCorrOn));
   TfrmMain &main = desk.Main();
   main.Pads->Get(2)->SetEnabled(true);
-  POEditDMXManual.channels[1] = 100;
+  desk.SetLevel(1, 100);
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 1), 100);
 
@@ -144,8 +144,8 @@ TEST(PadViewDesk, TheShowSetUpRefreshesAndOpensTheCorrection) {
   };
   main.btShowConfigClick();
   EXPECT_TRUE(windowShown);
-  POEditDMXManual.channels[1] = 100;
-  POEditDMXManual.channels[21] = 100;
+  desk.SetLevel(1, 100);
+  desk.SetLevel(21, 100);
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 21), 90);
   EXPECT_EQ(desk.Channel(0, 1), 100);
@@ -221,7 +221,7 @@ TEST(PadViewDesk, TsharkSeesTheCorrectedPan) {
     GTEST_SKIP() << cap.Why();
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(Devices(MovingHead(1, QStringLiteral("PTCorrPan=\"137\""))), kCorrOn));
-  POEditDMXManual.channels[1] = 100;
+  desk.SetLevel(1, 100);
   desk.Tick(2);
   ASSERT_EQ(POMasterOutput3D.channels[1], 100);
   auto out = std::make_unique<TDMXArrayExt>(POMasterOutput.channels);

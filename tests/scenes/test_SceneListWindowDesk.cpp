@@ -38,6 +38,7 @@
 #include "ui/sSpeedButton.h"
 #include "ui/sSpinEdit.h"
 #include "ui/sTrackBar.h"
+#include "common/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -468,13 +469,18 @@ std::vector<TFakeMIDIBackend::TBytes> QuarterFrames(int frame) {
   return q;
 }
 
-// Ticks and lets the interface thread run until done (at most 400 rounds).
-bool RunDeskUntil(TDeskHarness &desk, const std::function<bool()> &done) {
-  for (int i = 0; i < 400 && !done(); ++i) {
-    desk.ProcessEvents(5);
-    desk.Tick();
-  }
-  return done();
+// Lets the interface thread run and ticks until done (with a deadline).
+bool RunDeskUntil(TDeskHarness &desk, const std::function<bool()> &done, const char *file = __builtin_FILE(),
+                  int line = __builtin_LINE()) {
+  return WaitUntil(
+      [&] {
+        if (done())
+          return true;
+        desk.ProcessEvents(5);
+        desk.Tick();
+        return done();
+      },
+      std::chrono::seconds(30), "the scene list window", TWaitBy::Sleeping, file, line);
 }
 
 }  // namespace

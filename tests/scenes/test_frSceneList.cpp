@@ -361,11 +361,9 @@ TSceneListPtr AddTimedShow(TSceneListWindowFixture &f, std::vector<int32_t> posi
   return list;
 }
 
-// Lets the window's timers run until done (at most a second).
-bool waitForWindow(const std::function<bool()> &done) {
-  for (int i = 0; i < 200 && !done(); ++i)
-    QTest::qWait(5);
-  return done();
+// Lets the window's timers run until done (with a deadline).
+bool waitForWindow(const std::function<bool()> &done, const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return WaitUntil(done, std::chrono::seconds(30), "the scene list window's timers", TWaitBy::RunningEvents, file, line);
 }
 
 // Theater mode over fixtures Dim_1..Dim_n with `perPage` faders a page, and edit events that read

@@ -131,7 +131,7 @@ TEST(DeskDefaultChannelValues, MinMaxEditorLimitReachesTheWireAndTheSavedShow) {
   const QString file = desk.OpenShowXml(QStringLiteral(
       "<devices><device name=\"Dim_1\" manufacturer=\"Maker\" model=\"Dimmer\" StartChannel=\"10\" "
       "ChannelCount=\"1\" FixtureType=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices>"));
-  POEditDMXManual.channels[10] = 255;
+  desk.SetLevel(10, 255);
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 10), 255);
   bool edited = false;
@@ -163,7 +163,7 @@ TEST(DeskDefaultChannelValues, MinMaxEditorLimitReachesTheWireAndTheSavedShow) {
   ASSERT_TRUE(desk.Save());
   ASSERT_TRUE(desk.NewShow());
   ASSERT_TRUE(desk.OpenShow(file));
-  POEditDMXManual.channels[10] = 255;
+  desk.SetLevel(10, 255);
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 10), 100);
 }

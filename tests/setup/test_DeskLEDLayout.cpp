@@ -53,7 +53,7 @@ void openLayoutShow(TDeskHarness &desk) {
     x += frame->Cols + 2;
   }
   for (int channel : {1, 101, 201})
-    POEditDMXManual.channels[static_cast<size_t>(channel)] = kShowDimmer;
+    desk.SetLevel(channel, kShowDimmer);
 }
 
 void clickShowButton(TDeskHarness &desk) {

@@ -31,6 +31,7 @@
 #include "model/DMXPublic.h"
 #include "platform/GraphicsDrivers.h"
 #include "setup/frShowSetUp.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -58,11 +59,10 @@ protected:
 };
 
 // Runs the interface thread until the control was painted again (at most five seconds).
-bool paintedAgain(TPaintCounter &counter) {
+bool paintedAgain(TPaintCounter &counter, const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
   const int before = counter.Paints;
-  for (int i = 0; i < 500 && counter.Paints == before; ++i)
-    QTest::qWait(10);
-  return counter.Paints > before;
+  return WaitUntil([&] { return counter.Paints > before; }, std::chrono::seconds(30), "a paint", TWaitBy::RunningEvents,
+                   file, line);
 }
 
 int Figure(const QString &output, const char *name) {

@@ -105,8 +105,8 @@ TEST(DeskPatch, ReaddressedFixtureCarriesItsLimitOnTheWire) {
       "<minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList><maxDeviceKeyValueList><values>"
       "<item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList>"
       "</minmaxtable>"));
-  POEditDMXManual.channels[1] = 255;
-  POEditDMXManual.channels[10] = 255;
+  desk.SetLevel(1, 255);
+  desk.SetLevel(10, 255);
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 1), 100);
   ASSERT_EQ(desk.Channel(0, 10), 255);
@@ -127,7 +127,7 @@ TEST(DeskPatch, ReaddressedFixtureCarriesItsLimitOnTheWire) {
   };
   pressShow(desk);
   EXPECT_EQ(desk.Main().Devices->Get(1)->StartChannel, 20);
-  POEditDMXManual.channels[20] = 255;
+  desk.SetLevel(20, 255);
   desk.Tick();
   EXPECT_EQ(desk.Channel(0, 20), 100);
 }
@@ -182,7 +182,7 @@ TEST(DeskPatch, RemovedFixturesLeaveTheOutputAndEveryReader) {
       "<minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList><maxDeviceKeyValueList><values>"
       "<item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList>"
       "</minmaxtable>"));
-  POEditDMXManual.channels[1] = 255;
+  desk.SetLevel(1, 255);
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 1), 100);
   TfrmMain &main = desk.Main();
@@ -285,7 +285,7 @@ TEST(DeskPatch, RemoveAsksFirstAndImportProposesTheNextFreeAddress) {
       "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
       "DimmerChannel=\"1\"/><device name=\"Spot\" StartChannel=\"520\" ChannelCount=\"12\"/></devices>"));
   TfrmMain &main = desk.Main();
-  POEditDMXManual.channels[1] = 255;
+  desk.SetLevel(1, 255);
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 1), 255);
   int proposedUniverse = -1, proposedChannel = -1;

@@ -81,8 +81,8 @@ TEST(DeskPatchDialogs, CtrlRightClickOnTheMapReaddressesOneFixture) {
                    QLatin1String(DESK_DIALOGS_LIMIT));
   TfrmMain &main = desk.Main();
   main.DeviceSelector->ResetSelectionGrid();
-  POEditDMXManual.channels[1] = 255;
-  POEditDMXManual.channels[20] = 255;
+  desk.SetLevel(1, 255);
+  desk.SetLevel(20, 255);
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 1), 100);
   ASSERT_EQ(desk.Channel(0, 20), 255);
@@ -157,8 +157,8 @@ TEST(DeskPatchDialogs, PatchWindowChangesStartChannelsAndCopiesProperties) {
   EXPECT_EQ(dim2->StartChannel, 101);
   EXPECT_EQ(dim2->ChannelCount, 2);
   EXPECT_EQ(dim2->Model, QStringLiteral("D2"));
-  POEditDMXManual.channels[1] = 255;
-  POEditDMXManual.channels[100] = 255;
+  desk.SetLevel(1, 255);
+  desk.SetLevel(100, 255);
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 1), 255);
   EXPECT_EQ(desk.Channel(0, 100), 100);

@@ -142,7 +142,7 @@ TEST(DeskPatchGroups, FixtureTestOnTheWireAndBackAfterClose) {
   desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW) + DeskDimmerPresets()));
   TfrmMain &main = desk.Main();
   for (auto [channel, level] : {std::pair{1, 30}, {2, 10}, {3, 20}, {21, 99}})
-    POEditDMXManual.channels[static_cast<size_t>(channel)] = level;
+    desk.SetLevel(channel, level);
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 2), 10);
 
@@ -240,7 +240,7 @@ TEST(DeskPatchGroups, TsharkInside) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW) + DeskDimmerPresets()));
   for (auto [channel, level] : {std::pair{1, 30}, {2, 10}, {3, 20}})
-    POEditDMXManual.channels[static_cast<size_t>(channel)] = level;
+    desk.SetLevel(channel, level);
   std::vector<std::vector<uint8_t>> packets;
   const auto last = [&] { return DeskLastArtDmxUniverse0(desk, sinkIP); };
   desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {

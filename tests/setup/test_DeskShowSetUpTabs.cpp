@@ -69,8 +69,8 @@ std::vector<int> setUpTabsFaderTypes(TfrmMain &main) {
 
 } // namespace
 
-// "40 FPS = 25 ms" and "DMX input" moved to the bottom: after closing, the output timer runs
-// every 25 ms and the harness's ticks lie 25 ms apart in the cycle; the show saves both and a
+// "40 FPS = 25 ms" and "DMX input" moved to the bottom: after closing, the harness's ticks lie
+// 25 ms apart in the cycle (no timer thread is started beside them); the show saves both and a
 // show read back has them again.
 TEST(DeskShowSetUpTabs, FrameRateAndProcessingOrderReachTheCycleAndTheShow) {
   TDeskHarness desk;
@@ -96,7 +96,7 @@ TEST(DeskShowSetUpTabs, FrameRateAndProcessingOrderReachTheCycleAndTheShow) {
   clickSetUpTabsShowButton(desk);
   ASSERT_TRUE(shown);
   EXPECT_EQ(CLOCK_TIME.load(), 25);
-  EXPECT_EQ(desk.Main().OutputCycle->LastClockTimeSet.load(), 25u);
+  EXPECT_FALSE(desk.Main().OutputCycle->TimerRunning()) << "a timer thread ticks beside the case's own ticks";
   desk.Tick();
   const int64_t before = desk.Main().OutputCycle->lastBaseTime.load();
   desk.Tick();
@@ -112,6 +112,32 @@ TEST(DeskShowSetUpTabs, FrameRateAndProcessingOrderReachTheCycleAndTheShow) {
   ASSERT_TRUE(desk.OpenShow(file));
   EXPECT_EQ(CLOCK_TIME.load(), 25);
   EXPECT_EQ(wpSequenceInputDMX.load(), 15);
+}
+
+// The same change while the output timer runs, as in the program: the timer runs on at the new
+// period once the window closed, and ticks at it.
+TEST(DeskShowSetUpTabs, TheNewFrameRateReachesTheRunningOutputTimer) {
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
+                                  "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices>"));
+  ASSERT_EQ(CLOCK_TIME.load(), 40);
+  TOutputCycle &cycle = *desk.Main().OutputCycle;
+  ASSERT_TRUE(cycle.TimerRunning());
+  ASSERT_EQ(cycle.LastClockTimeSet.load(), 40u);
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    ClickPatchTab(*w, w->tsClockTime);
+    ClickPatchButton(w->ckClockTime25);
+    ClickPatchButton(w->btOk);
+  });
+  clickSetUpTabsShowButton(desk);
+  EXPECT_EQ(CLOCK_TIME.load(), 25);
+  EXPECT_TRUE(cycle.TimerRunning());
+  EXPECT_EQ(cycle.LastClockTimeSet.load(), 25u);
+  const uint64_t ticks = cycle.TicksAccepted.load();
+  desk.Tick(3);
+  EXPECT_GE(cycle.TicksAccepted.load(), ticks + 3);
 }
 
 // A show whose parameter order has pan before the dimmer: moving the dimmer above pan in

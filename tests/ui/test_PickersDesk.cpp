@@ -12,6 +12,7 @@
 #include "clocks/classMTCController.h"
 #include "clocks/frTimeCode.h"
 #include "common/DeskHarness.h"
+#include "common/DeskSceneMenu.h"
 #include "common/ModalDialogs.h"
 #include "ui/classButtonContainer.h"
 #include "mainwindow/frMain.h"
@@ -36,29 +37,8 @@ const std::vector<int> kWarm{30, 0, 0, 40};
 const std::vector<int> kScene2{200, 100, 255, 0};
 const std::vector<int> kDark{0, 0, 0, 0};
 
-TButtonContainer *SizedGrid(TfrmMain &main) {
-  TButtonContainer *grid = main.wButtonContainerScenes.get();
-  grid->resize(std::max(grid->width(), 800), std::max(grid->height(), 80));
-  return grid;
-}
-
 // Right-clicks scene button `index` of the shown page and chooses the menu's item.
-void ChooseFromSceneMenu(TfrmMain &main, int index, const char *item) {
-  const bool rightClickForMenu = wpRightClickForMenu;
-  wpRightClickForMenu = true;
-  TButtonContainer *grid = SizedGrid(main);
-  const QPoint at = grid->mapFromGlobal(grid->GetScreenCenterPosition(index, 0));
-  QTest::mousePress(grid, Qt::RightButton, {}, at);
-  QTest::mouseRelease(grid, Qt::RightButton, {}, at);
-  wpRightClickForMenu = rightClickForMenu;
-  auto *menu = main.findChild<QMenu *>(QStringLiteral("popUpState"));
-  ASSERT_TRUE(menu);
-  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
-  QAction *action = main.findChild<QAction *>(QLatin1String(item));
-  ASSERT_TRUE(action);
-  ASSERT_TRUE(action->isEnabled()) << item;
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-}
+void ChooseFromSceneMenu(TfrmMain &main, int index, const char *item) { DeskChooseFromSceneMenu(main, index, item); }
 
 QPoint DeskPositionCentre(const TButtonContainer &grid, int p) {
   const int w = grid.width() / grid.Cols(), h = grid.height() / grid.Rows();

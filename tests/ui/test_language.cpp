@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include "platform/CommaText.h"
+#include "platform/Rtl.h"
+#include "ui/ReadErrorText.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"
@@ -52,7 +58,7 @@ class LanguageTest : public ::testing::Test {
 };
 
 TEST(LanguageTables, SizesAndUniqueNames) {
-  const std::map<std::string, size_t> expected = {{"language", 1110}, {"language1", 314}, {"language3D", 98}};
+  const std::map<std::string, size_t> expected = {{"language", 1202}, {"language1", 346}, {"language3D", 115}};
   std::set<std::string> names;
   size_t total = 0;
   for (const Table &t : allTables()) {
@@ -258,6 +264,22 @@ TEST_F(LanguageTest, PlaceholdersAreReplacedEverywhere) {
             "Currently in use: \rUniverses for fixtures and LED frames: 3\rUniverses only for fixtures: 2");
   EXPECT_EQ(FillPlaceholders(lIntroChannelCountLED, "262144", "512"), "DMX channels for LED: 262144 (512 universes)");
   EXPECT_EQ(FillPlaceholders("%1 and %1, 100% of %2", "x", "y"), "x and x, 100% of y");
+  // A value goes in as it is, in one pass: a name holding a placeholder, an "&" or a quotation
+  // mark is not filled again.
+  const struct {
+    const char *text, *value1, *value2, *filled;
+  } asWritten[] = {
+      {"%1 / %2", "Glow %2", "B", "Glow %2 / B"},
+      {"%2 then %1", "A %1", "B %2", "B %2 then A %1"},
+      {"\"%1\"", "R&B \"x\"", "", "\"R&B \"x\"\""},
+      {"%1%2", "%", "1", "%1"},
+      {"%3 stays", "a", "b", "%3 stays"},
+  };
+  for (const auto &c : asWritten)
+    EXPECT_EQ(FillPlaceholders(QString::fromUtf8(c.text), QString::fromUtf8(c.value1), QString::fromUtf8(c.value2)),
+              QString::fromUtf8(c.filled))
+        << c.text;
+  EXPECT_EQ(FillPlaceholderList(QStringLiteral("%1 %2 %3 %9"), {"a", "%3", "c"}), QStringLiteral("a %3 c %9"));
   EXPECT_EQ(FillPlaceholders(lPrepareUSBDiskOverwrite, "/media/usb/SHOW"), "Folder /media/usb/SHOW already exists. Overwrite?");
   // Every language carries the placeholders of its English text.
   for (const char *code : {"br", "sp"}) {
@@ -271,3 +293,60 @@ TEST_F(LanguageTest, PlaceholdersAreReplacedEverywhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the changes of language the application tells a window of.
+class TLanguageChangeCounter : public QWidget {
+public:
+  int Count = 0;
+
+protected:
+  void changeEvent(QEvent *event) override {
+    if (event->type() == QEvent::LanguageChange)
+      ++Count;
+    QWidget::changeEvent(event);
+  }
+};
+
+}  // namespace
+
+// A change of language installs Qt's own translation of it (Brazilian Portuguese for "br", none
+// for English) and tells every window, so that a window open at the switch takes its texts anew;
+// applying the language in force again tells nobody.
+TEST_F(LanguageTest, AChangeOfLanguageReachesQtAndEveryWindow) {
+  TLanguageChangeCounter window;
+  QApplication::processEvents();
+  const struct {
+    const char *code;
+    bool qtTranslated;
+    bool told;
+  } steps[] = {{"br", true, true}, {"br", true, false}, {"sp", true, true}, {"en", false, true}, {"en", false, false}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.code);
+    const int before = window.Count;
+    applyLanguage(QLatin1String(step.code));
+    QApplication::processEvents();
+    EXPECT_EQ(QtTranslationInstalled(), step.qtTranslated);
+    EXPECT_EQ(window.Count > before, step.told);
+    if (step.qtTranslated)
+      EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    else
+      EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+  }
+}
+
+// A text that is no number is told in the language with the text as typed; the log's English
+// stays at hand through the table's English value.
+TEST_F(LanguageTest, ANumberRefusedIsToldInTheLanguageWithTheTextAsTyped) {
+  applyLanguage(QStringLiteral("br"));
+  EXPECT_EQ(ReadErrorText(EConvertError("'%1x' is not a valid integer value", QStringLiteral("%1x"), false)),
+            QStringLiteral("'%1x' não é um valor inteiro válido"));
+  EXPECT_EQ(ReadErrorText(EConvertError("'1,5x' is not a valid floating point value", QStringLiteral("1,5x"), true)),
+            QStringLiteral("'1,5x' não é um valor decimal válido"));
+  // Without the text the thrower's own words are passed on.
+  EXPECT_EQ(ReadErrorText(EConvertError("bad")), QStringLiteral("bad"));
+  EXPECT_EQ(EnglishText(lErrNotAnIntegerValue), QStringLiteral("'%1' is not a valid integer value"));
+  EXPECT_EQ(EnglishText(lErrNotAPicture), QStringLiteral("Not a picture: %1"));
+  EXPECT_TRUE(EnglishText(QStringLiteral("not a table's text")).isEmpty());
+}

@@ -115,6 +115,8 @@ const std::map<std::string, bool> &listTexts() {
       {"lSchedulerOpWeekdays", true},
       {"lSchedulerOpHours", true},
       {"lSchedulerOpMinutes", true},
+      {"lSchedulerMonthsShort", true},
+      {"lSchedulerWeekdaysShort", true},
   };
   return lists;
 }
@@ -244,11 +246,11 @@ TEST(Translations, PortugueseIsNotLeftInEnglish) {
       "Art-Net", "Auto", "Avolites (.R20)", "Beam FX", "BPM /", "Blackout", "Chase", "Cloud Remote", "Cues",
       "DJ", "Dimmer", "Dimmers", "Extras", "Fade", "Fade GO+", "Fade GO-", "Fader", "Gobo", "Gobo I",
       "Gobo rot", "HTP", "Horizontal", "Interfaces", "Joystick", "Laser", "LED RGB", "Live", "LTP", "Lumens",
-      "MIDI", "MIDI data 1", "MIDI data 2", "Macro", "Macros", "Master dimmer", "Master/Sub Dimmer/Strobe",
+      "MIDI", "MIDI data 1", "MIDI data 2", "Macro", "Macros", "Master dimmer", "Master/Sub Dimmer/Strobe", "Menu",
       "Offline", "P/T", "PAD LED", "PAD PAN/TILT", "PAD XY", "Pan", "Playback", "Preset", "Presets", "Prisma",
-      "Regia (.FXT)", "Ribalta", "Script", "Scripts", "Skin...", "Skins", "Solo", "Strobe", "Tags", "Tilt",
+      "Regia (.FXT)", "Ribalta", "Script", "Scripts", "Skin...", "Skins", "Solo", "Strobe", "strobe", "Tags", "Tilt",
       "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Volume", "Wizard", "Wizards", "Zoom",
-      "Brut/Mini brut", "INterfaces", "pan/tilt", "wash", "Fade in (ms)", "Fade out (ms)", "Data 1", "Item",
+      "Brut/Mini brut", "INterfaces", "pan/tilt", "wash", "Fade in (ms)", "Fade out (ms)", "Data 1", "Item", "Timeline+",
       "Moving head", "Loop", "Cone", "Tempo", "Tempo (ms)", "Sub dimmers", "Fine pan", "Fine tilt", "Amplitude", "DMX",
       "Sub dimmer",
       // The language question reads the same in every language.
@@ -288,8 +290,8 @@ TEST(Translations, SpanishIsNotLeftInEnglish) {
       "Live 3", "Live 4", "Live 5", "Live 6", "Live 7", "Live 8", "MIDI", "MIDI data 1", "MIDI data 2", "Macro",
       "Macros", "Master/Sub Dimmer/Strobe", "No", "Offline", "On", "On/Off", "P/T", "PAD PAN/TILT", "PAD XY", "Preset",
       "PAD XY: Color I x Gobo I", "Pan", "Playback", "Playback visible", "Presets", "Prisma", "Regia (.FXT)",
-      "Ribalta", "Scripts", "Skin...", "Skins", "Solo", "Strobe", "Sub dimmers", "Tempo", "Tempo (ms)", "Tilt",
-      "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Wizards", "Zoom", "pan/tilt", "wash", "Sub dimmer",
+      "Ribalta", "Script", "Scripts", "Skin...", "Skins", "Solo", "Strobe", "strobe", "Sub dimmers", "Tempo", "Tempo (ms)", "Tilt",
+      "Timecode", "Timecode...", "Timeline", "Timeline+", "UV", "Vertical", "Wizards", "Zoom", "pan/tilt", "wash", "Sub dimmer",
       // The language question reads the same in every language.
       "Language / Idioma"};
   const auto same = leftInEnglish(QStringLiteral("sp"), [](const TUITextEntry &e) { return e.hasSpanish; }, sameInBoth);

@@ -34,7 +34,7 @@ TEST(FixtureModelsDesk, ModelsFollowTheOutput) {
   const int levels[][2] = {{1, 128}, {2, 128}, {3, 255}, {4, 0}, {5, 0},
                            {101, 10}, {102, 20}, {103, 30}, {104, 40}, {105, 50}, {106, 60}};
   for (const auto &[ch, v] : levels)
-    POEditDMXManual.channels[static_cast<size_t>(ch)] = v;
+    desk.SetLevel(ch, v);
   desk.Tick(2);
   for (int i = 0; i < 400; ++i)
     main.Refresh3dModels();
@@ -52,7 +52,7 @@ TEST(FixtureModelsDesk, ModelsFollowTheOutput) {
   EXPECT_EQ(frame->Planes()->PixelColor(1), RGBColor(40, 50, 60));
 
   // The head goes dark: its beam follows at the next refreshes.
-  POEditDMXManual.channels[3] = 0;
+  desk.SetLevel(3, 0);
   desk.Tick(2);
   main.Refresh3dModels();
   EXPECT_EQ(head->Color(), clBlack);

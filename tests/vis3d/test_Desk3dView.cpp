@@ -35,6 +35,7 @@
 #include <string>
 
 #include "vis3d/Desk3dShow.h"
+#include "common/WaitUntil.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(Desk3dView, TheWindowMenuShowsTheViewAndTheTimerMovesTheModels) {
   ASSERT_TRUE(head && frame);
   const int levels[][2] = {{1, 128}, {2, 64}, {3, 255}, {101, 10}, {102, 20}, {103, 30}, {104, 0}, {105, 250}, {106, 0}};
   for (const auto &[ch, v] : levels)
-    POEditDMXManual.channels[static_cast<size_t>(ch)] = v;
+    desk.SetLevel(ch, v);
   desk.Tick(2);
   // The timer's refreshes (each at least 75 ms after the last) move the head step by step.
   for (int i = 0; i < 3; ++i) {
@@ -184,8 +185,7 @@ TEST(Desk3dView, TheExternalVisualizerItemStartsItOrSaysWhereToInstallIt) {
     run->trigger();
     if (c.starts) {
       // Started on its own: it writes its marker when the system has run it.
-      for (int i = 0; i < 1000 && !QFile::exists(marker); ++i)
-        QThread::msleep(10);
+      WaitUntil([&] { return QFile::exists(marker); }, std::chrono::seconds(30), "the started program's marker");
       EXPECT_TRUE(QFile::exists(marker));
       EXPECT_TRUE(hint->isEmpty());
     } else {

@@ -16,6 +16,7 @@
 #include "vis3d/VisualizerLink.h"
 #include "vis3d/class3dLocation.h"
 #include "vis3d/editor/fr3dLocationEditor.h"
+#include "common/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,8 +113,7 @@ void LocationEditorMenuClick(Tfrm3dLocationEditor &e, const char *menuName, QAct
   auto *menu = e.findChild<QMenu *>(QLatin1String(menuName));
   ASSERT_TRUE(bar && menu);
   QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-  for (int i = 0; i < 400 && !menu->isVisible(); ++i)
-    QTest::qWait(5);
+  WaitUntil([&] { return menu->isVisible(); }, std::chrono::seconds(30), "the menu to open", TWaitBy::RunningEvents);
   ASSERT_TRUE(menu->isVisible()) << menuName;
   QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
 }

@@ -98,7 +98,7 @@ TEST(VisualizerLinkDesk, FullSendUpdatesRefreshAndClear) {
   ASSERT_TRUE(main.tmr3d);
   main.tmr3d->stop();
   desk.Pool().Clear();
-  POEditDMXManual.channels[1] = 200;
+  desk.SetLevel(1, 200);
   desk.Tick(2);
   clock.NextRefresh();
   main.tmr3dTimer();

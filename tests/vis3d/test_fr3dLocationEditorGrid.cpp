@@ -18,6 +18,7 @@
 #include "vis3d/class3dLocation.h"
 #include "vis3d/editor/fr3DOpenDialog.h"
 #include "vis3d/editor/fr3dLocationEditor.h"
+#include "common/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,8 +163,7 @@ TEST_F(LocationEditorGrid, PickingLayerFourMovesTheObjectAndRewritesItsRow) {
   // The list opens on a click and the operator clicks "4 Actors" in it.
   QTest::mouseClick(pick, Qt::LeftButton, Qt::NoModifier, pick->rect().center());
   QAbstractItemView *popup = pick->view();
-  for (int i = 0; i < 400 && !popup->isVisible(); ++i)
-    QTest::qWait(5);
+  WaitUntil([&] { return popup->isVisible(); }, std::chrono::seconds(30), "the list to open", TWaitBy::RunningEvents);
   ASSERT_TRUE(popup->isVisible());
   // A release right after the list opened is the opening click's own: the operator's pick comes later.
   QTest::qWait(QApplication::doubleClickInterval() + 50);

@@ -111,9 +111,9 @@ TEST(WizardColorEditorDesk, TheFixtureMenusColourCorrectionStoresTheFixturesLeve
   const QString path = desk.OpenShowXml(QString::fromUtf8(COLOR_EDITOR_SHOW), QStringLiteral("correction.show"));
   TfrmMain &main = desk.Main();
   // The fixture brought to the wanted look by hand.
-  POEditDMXManual.channels[1] = 250;
-  POEditDMXManual.channels[2] = 40;
-  POEditDMXManual.channels[3] = 0;
+  desk.SetLevel(1, 250);
+  desk.SetLevel(2, 40);
+  desk.SetLevel(3, 0);
   desk.Tick(2);
   ASSERT_EQ(parLevels(desk), (std::vector<int>{250, 40, 0}));
   ASSERT_TRUE(main.TextsLinks.Selector);

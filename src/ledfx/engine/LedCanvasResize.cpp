@@ -6,6 +6,8 @@
 
 namespace {
 thread_local TLedCanvasResize *tActive = nullptr;
+// Resizes between the start of their first pause and the end of their second, on any thread.
+std::atomic<int> sUnderWay{0};
 
 int64_t microsecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -13,6 +15,8 @@ int64_t microsecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 TLedCanvasResize *TLedCanvasResize::Active() { return tActive; }
+
+bool TLedCanvasResize::UnderWay() { return sUnderWay.load(std::memory_order_acquire) > 0; }
 
 uint64_t TLedCanvasResize::NewSerial() {
   static std::atomic<uint64_t> next{1};
@@ -41,8 +45,14 @@ TLedCanvasResize::TStats TLedCanvasResize::Run(int32_t width, int32_t height, co
   }
   TLedCanvasResize resize(width, height);
   struct TActiveScope {
-    explicit TActiveScope(TLedCanvasResize &r) { tActive = &r; }
-    ~TActiveScope() { tActive = nullptr; }
+    explicit TActiveScope(TLedCanvasResize &r) {
+      tActive = &r;
+      sUnderWay.fetch_add(1, std::memory_order_acq_rel);
+    }
+    ~TActiveScope() {
+      sUnderWay.fetch_sub(1, std::memory_order_acq_rel);
+      tActive = nullptr;
+    }
   } active(resize);
 
   resize.paused(runPaused, [&] {

@@ -47,6 +47,11 @@ public:
 
   // The resize running on this thread, or null.
   static TLedCanvasResize *Active();
+  // A resize runs on some thread, from its first pause to the end of its second (any thread, the
+  // output cycle's too). What changes a holder's effect between the pauses (a scene's LED
+  // configuration) waits for its end: the holder would lose the look it shows until its effect
+  // was made again at the new size.
+  static bool UnderWay();
   // A number for a holder's life, so that a holder freed and another made at its address are
   // never taken for one another.
   static uint64_t NewSerial();

@@ -5,7 +5,8 @@
 // without an effect is no LED work) maps a picture; the share of those that were no newer than
 // the one it mapped before (its render still out) lowers the LED picture rate below the cycle
 // rate. While the LED pictures lag, the load panel shows their rate; once they have lagged
-// BEHIND_TELL_MS on end the operator is told, once; once they have caught up for
+// BEHIND_TELL_MS on end the operator is told, once, and the notice follows the rate while it
+// stands; once they have caught up for
 // BEHIND_TELL_MS on end the notice is taken back; told again only after they caught up for
 // CAUGHT_UP_MS and fell behind anew.
 //
@@ -38,6 +39,9 @@ public:
   // True once after a notice, at the update that finds the pictures caught up BEHIND_TELL_MS: the
   // notice no longer holds.
   bool TakeCaughtUp();
+  // A notice was told and is not taken back yet: it says the figures of the last interval, which
+  // change while it stands.
+  bool Told() const { return FTold; }
 
 private:
   bool FStarted = false;

@@ -4,6 +4,7 @@
 #include "ledfx/engine/SuperFastPositionPreset.h"
 #include "ledfx/engine/classGIFlibrary.h"
 #include "ledfx/panel/SuperFastEffectChoosers.h"
+#include "ui/TextOr.h"
 #include "ui/ScriptCodeEdit.h"
 #include "ui/ScriptCompleter.h"
 #include "ui/DMXUtilsForms.h"
@@ -50,7 +51,7 @@ constexpr const char *kTag = "tag";
 int32_t tagOf(const QObject *o) { return o->property(kTag).toInt(); }
 
 TsBitBtn *chooseButton(QWidget *parent, int32_t index, int width = 0) {
-  auto *b = new TsBitBtn(QStringLiteral("Choose..."), parent);
+  auto *b = new TsBitBtn(TextOr(lSuperFastChoose, "Choose..."), parent);
   b->setProperty(kTag, index);
   if (width > 0)
     b->setFixedWidth(width);
@@ -310,7 +311,7 @@ void TfrmSuperFastEffectParameters::PrepareIndividual(TSuperFastEffectContainer 
   fillEffectList();
   RefreshPosResFields();
   RefreshFormFields();
-  setWindowTitle(QStringLiteral("Wizard Matrix"));
+  setWindowTitle(TextOr(lSuperFastWizardMatrix, "Wizard Matrix"));
   for (QPushButton *b : {btPrior, btNext, btrOff, btSavePositionPreset})
     b->hide();
   for (QPushButton *b : btrP)
@@ -850,7 +851,7 @@ void TfrmSuperFastEffectParameters::btDeleteScriptClick() {
   for (const TSuperFastEffectContainer *c : ownSlots)
     if (c && FScripts->EffectScriptName(c->Effect()).compare(name, Qt::CaseInsensitive) == 0)
       inUse = true;
-  if (inUse && !LedAskYesNo(Ask, QStringLiteral("The script \"%1\" is in use. Remove it?").arg(name)))
+  if (inUse && !LedAskYesNo(Ask, FillPlaceholders(TextOr(lSuperFastScriptInUseRemove, "The script \"%1\" is in use. Remove it?"), name)))
     return;
   selectScript(QString());
   ReloadScript();

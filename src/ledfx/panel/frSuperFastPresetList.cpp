@@ -3,6 +3,7 @@
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/panel/frListOrganizePIXMIXPresetsList.h"
 #include "ledfx/panel/frSuperFastPresetListChoosePreset.h"
+#include "ui/TextOr.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "platform/MessageHooks.h"
@@ -39,7 +40,7 @@ TfrmSuperFastPresetList::TfrmSuperFastPresetList(QWidget *owner, TSuperFastEffec
   lstPresetList->setObjectName(QStringLiteral("lstPresetList"));
   lstPresetList->setContextMenuPolicy(Qt::CustomContextMenu);
   btTimelineAdd = new TsBitBtn(this);
-  btTimelineAdd->setText(QStringLiteral("Preset List+"));
+  btTimelineAdd->setText(TextOr(lSuperFastbtTimelineAdd, "Preset List+"));
   left->addWidget(lstPresetList, 1);
   left->addWidget(btTimelineAdd);
   layout->addLayout(left, 1);
@@ -52,17 +53,17 @@ TfrmSuperFastPresetList::TfrmSuperFastPresetList(QWidget *owner, TSuperFastEffec
   lstPresets->setContextMenuPolicy(Qt::CustomContextMenu);
   right->addWidget(lstPresets, 1);
   auto *buttons = new QGridLayout();
-  const auto button = [this](const char *caption) {
+  const auto button = [this](const QString &caption) {
     auto *b = new TsBitBtn(this);
-    b->setText(QLatin1String(caption));
+    b->setText(caption);
     b->setEnabled(false);
     return b;
   };
-  btPlay = button("Play");
-  btStop = button("Stop");
-  btAddPreset = button("Add preset");
-  btUp = button("Up");
-  btDown = button("Down");
+  btPlay = button(TextOr(lTimelineEditorPlay, "Play"));
+  btStop = button(TextOr(lWizardConfigParamStop, "Stop"));
+  btAddPreset = button(TextOr(lSuperFastAddPreset, "Add preset"));
+  btUp = button(TextOr(lSceneListCapUp, "Up"));
+  btDown = button(TextOr(lSceneListCapDown, "Down"));
   lbLength = new TsLabel(this);
   edLength = new TsSpinEdit(this);
   edLength->setRange(40, 600000);

@@ -12,11 +12,13 @@
 #include "ledfx/panel/frListOrganizePIXMIXPresets.h"
 #include "ledfx/panel/frSuperFastEffectParametersWin.h"
 #include "ledfx/panel/frSuperFastPresetList.h"
+#include "ui/TextOr.h"
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
 #include "platform/MessageHooks.h"
 #include "ui/ActionPopupMenu.h"
 #include "ui/DMXUtils.h"
+#include "ui/FileFilters.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sLabel.h"
@@ -249,7 +251,7 @@ void TfrmSuperLED::build() {
   fadeLEDStrobe = MakeFader(controls, "fadeLEDStrobe", trVertical, 0, 12, 12);
   lbFadeLEDStrobe = new TsLabel(controls);
   lbFadeLEDStrobe->setObjectName(QStringLiteral("lbFadeLEDStrobe"));
-  lbFadeLEDStrobe->setText(QStringLiteral("Off"));
+  lbFadeLEDStrobe->setText(TextOr(lWizardParametersOff, "Off"));
   controlsLayout->addWidget(FaderColumn(controls, btFadeLFTime, fadeLFTime, lbFadeLFTime));
   controlsLayout->addWidget(FaderColumn(controls, btFadeLEDDimmer, fadeLEDDimmer, lbFadeLEDDimmer));
   controlsLayout->addWidget(FaderColumn(controls, btFadeLEDStrobe, fadeLEDStrobe, lbFadeLEDStrobe));
@@ -365,7 +367,7 @@ void TfrmSuperLED::buildMenus() {
     const QString name = Ask.ImportFileName
                              ? Ask.ImportFileName(folder)
                              : QFileDialog::getOpenFileName(this, QString(), folder,
-                                                            QStringLiteral("Veltrano (*.show);;All files (*)"));
+                                                            ShowFileDialogFilter());
     if (!name.isEmpty())
       ImportFile(name);
   });
@@ -661,7 +663,7 @@ void TfrmSuperLED::pRefreshText() {
       {btLEDColor, lSuperLEDPIXMIXColor},
       {btFadeLEDStrobe, lSuperLEDPIXMIXStrobe},
       {btFadeLFTime, lPIXMIXCrossfadeTime},
-      {btExecPresetList, QStringLiteral("Preset list")},
+      {btExecPresetList, lSuperLEDbtExecPresetListHint},
       {btLZ, lSuperLEDAxisZEffectHint}};
   for (const auto &[control, hint] : hints)
     control->setToolTip(hint);
@@ -785,15 +787,16 @@ void TfrmSuperLED::ImportFile(const QString &fileName) {
   QStringList scriptNames;
   for (TXMLNode s : scripts.children("script"))
     scriptNames << getAttributeString(s, "scriptName", QString());
-  QString question;
+  // The file's script names go in as they are: filled in one pass, a name holding "%1" stays so.
+  QStringList question;
   if (presets)
-    question = QStringLiteral("Replace the %1 presets and %2 preset lists by the file's?")
-                   .arg(c.LEDPresetsNames().size())
-                   .arg(c.PresetLists().Count());
+    question << FillPlaceholders(TextOr(lImportShowDataReplacePresets, "Replace the %1 presets and %2 preset lists by the file's?"),
+                                 QString::number(c.LEDPresetsNames().size()),
+                                 QString::number(c.PresetLists().Count()));
   if (!scriptNames.isEmpty())
-    question += (question.isEmpty() ? QString() : QStringLiteral("\r")) +
-                QStringLiteral("Scripts replaced or added: %1").arg(scriptNames.join(QStringLiteral(", ")));
-  if (question.isEmpty() || !LedAskYesNo(Ask, question))
+    question << FillPlaceholders(TextOr(lImportShowDataScripts, "Scripts replaced or added: %1"),
+                                 scriptNames.join(QStringLiteral(", ")));
+  if (question.isEmpty() || !LedAskYesNo(Ask, question.join(u'\r')))
     return;
   if (!scriptNames.isEmpty()) {
     if (FLedScripts)

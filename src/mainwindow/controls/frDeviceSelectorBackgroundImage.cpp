@@ -13,6 +13,9 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBackgroundImage, "veltrano.selector.background")
 
 const QString TfrmDeviceSelectorBackgroundImage::FileFilter = QStringLiteral(
     "All (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
@@ -88,10 +91,12 @@ void TfrmDeviceSelectorBackgroundImage::btLoadImageClick() {
   const QString file = ChooseOpenFile ? ChooseOpenFile() : QString();
   if (file.isEmpty())
     return;
-  const QString error = FSelector->Model().BackgroundOpen(file);
+  QString told;
+  const QString error = FSelector->Model().BackgroundOpen(file, &told);
   refreshPanels();
   if (!error.isEmpty()) {
-    pErr(lErr + QStringLiteral(": ") + error);
+    qCInfo(lcBackgroundImage).noquote() << "background picture" << file << "refused:" << error;
+    pErr(lErr + QStringLiteral(": ") + told);
     return;
   }
   edHeight->setValue(FSelector->Model().BackgroundPicture().height());
@@ -104,9 +109,12 @@ void TfrmDeviceSelectorBackgroundImage::btSaveImageClick() {
   const QString file = ChooseSaveFile ? ChooseSaveFile() : QString();
   if (file.isEmpty())
     return;
-  const QString error = FSelector->Model().BackgroundSave(file);
-  if (!error.isEmpty())
-    pErr(lErr + QStringLiteral(": ") + error);
+  QString told;
+  const QString error = FSelector->Model().BackgroundSave(file, &told);
+  if (!error.isEmpty()) {
+    qCWarning(lcBackgroundImage).noquote() << "background picture not saved to" << file << ":" << error;
+    pErr(lErr + QStringLiteral(": ") + told);
+  }
 }
 
 void TfrmDeviceSelectorBackgroundImage::btClearClick() {

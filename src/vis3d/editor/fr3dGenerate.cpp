@@ -1,5 +1,6 @@
 #include "vis3d/editor/fr3dGenerate.h"
 
+#include "ui/TextOr.h"
 #include "platform/MessageHooks.h"
 #include "ui/DMXUtils.h"
 #include "ui/DialogButtons.h"
@@ -332,9 +333,9 @@ Tfrm3dGenerate::Tfrm3dGenerate(QWidget *parent) : QDialog(parent) {
   pgType = new TsPageControl(this);
   pgType->setObjectName(QStringLiteral("pgType"));
   layout->addWidget(pgType, 1);
-  const QString length = QStringLiteral("Length (m)"), width = QStringLiteral("Width (m)"),
-                bar = QStringLiteral("Tube diameter (m)"), radius = QStringLiteral("Inner radius (m)"),
-                angle = QStringLiteral("Angle (grads)");
+  const QString length = TextOr(l3DGenerateLength, "Length (m)"), width = TextOr(l3DGenerateWidth, "Width (m)"),
+                bar = TextOr(l3DGenerateTube, "Tube diameter (m)"), radius = TextOr(l3DGenerateRadius, "Inner radius (m)"),
+                angle = TextOr(l3DGenerateAngle, "Angle (grads)");
   const auto newTab = [this](const char *name, const QString &caption) {
     auto *tab = new QWidget(pgType);
     tab->setObjectName(QLatin1String(name));

@@ -11,6 +11,8 @@
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/ReadErrorText.h"
+#include "ui/TextOr.h"
 #include "ui/language3D.h"
 #include "ui/sBitBtn.h"
 #include "ui/sListView.h"
@@ -277,8 +279,8 @@ void Tfrm3dLocationEditor::buildWindow() {
   tbZoomPlus = tool("tbZoomPlus", lZoom + QStringLiteral(" +"), "zoom-in", QString());
   connect(tbZoomPlus, &QToolButton::clicked, this, [this] { tbZoomPlusClick(); });
   toolMain->addSeparator();
-  btLampOn = tool("btLampOn", QStringLiteral("Lamp on"), "weather-clear", QString());
-  btLampOff = tool("btLampOff", QStringLiteral("Lamp off"), "weather-clear-night", QString());
+  btLampOn = tool("btLampOn", TextOr(l3DLampOn, "Lamp on"), "weather-clear", QString());
+  btLampOff = tool("btLampOff", TextOr(l3DLampOff, "Lamp off"), "weather-clear-night", QString());
   auto *lamps = new QButtonGroup(this);
   for (QToolButton *b : {btLampOn, btLampOff}) {
     b->setCheckable(true);
@@ -291,11 +293,11 @@ void Tfrm3dLocationEditor::buildWindow() {
   runs(tbDistribute, mnuDistributeObjects);
   toolMain->addSeparator();
   // What the labels show, and their size.
-  tbTextOff = tool("tbTextOff", QStringLiteral("No labels"), nullptr, QStringLiteral("Off"));
-  tbTextChannel = tool("tbTextChannel", QStringLiteral("Labels: universe/channel"), nullptr, QStringLiteral("U/C"));
-  tbTextName = tool("tbTextName", QStringLiteral("Labels: fixture name"), nullptr, QStringLiteral("Name"));
+  tbTextOff = tool("tbTextOff", TextOr(l3DNoLabels, "No labels"), nullptr, TextOr(l3DCaptionOff, "Off"));
+  tbTextChannel = tool("tbTextChannel", TextOr(l3DLabelsChannel, "Labels: universe/channel"), nullptr, QStringLiteral("U/C"));
+  tbTextName = tool("tbTextName", TextOr(l3DLabelsName, "Labels: fixture name"), nullptr, TextOr(l3DCaptionName, "Name"));
   tbTextChannelName =
-      tool("tbTextChannelName", QStringLiteral("Labels: universe/channel and name"), nullptr, QStringLiteral("U/C+N"));
+      tool("tbTextChannelName", TextOr(l3DLabelsChannelName, "Labels: universe/channel and name"), nullptr, QStringLiteral("U/C+N"));
   auto *texts = new QButtonGroup(this);
   QToolButton *const textButtons[] = {tbTextOff, tbTextChannel, tbTextName, tbTextChannelName};
   for (int mode = 0; mode < 4; ++mode) {
@@ -307,7 +309,7 @@ void Tfrm3dLocationEditor::buildWindow() {
       UpdateHUD();
     });
   }
-  tbTextFontSize = tool("tbTextFontSize", QStringLiteral("Label size"), "format-text-bold", QStringLiteral("Aa"));
+  tbTextFontSize = tool("tbTextFontSize", TextOr(l3DLabelSize, "Label size"), "format-text-bold", QStringLiteral("Aa"));
   connect(tbTextFontSize, &QToolButton::clicked, this, [this] {
     wp3DFontSize = wp3DFontSize + 1;
     if (wp3DFontSize > 10)
@@ -326,7 +328,9 @@ void Tfrm3dLocationEditor::buildWindow() {
   auto *steps = new QButtonGroup(this);
   for (const auto &r : rules) {
     const QString caption = QLatin1String(r.caption) + QStringLiteral(" m");
-    *r.button = tool(r.name, r.rule == 0 ? QStringLiteral("Step 0.1 m, not snapped") : QStringLiteral("Step ") + caption,
+    *r.button = tool(r.name,
+                     r.rule == 0 ? TextOr(l3DStepNotSnapped, "Step 0.1 m, not snapped")
+                                 : FillPlaceholders(TextOr(l3DStep, "Step %1"), caption),
                      nullptr, caption);
     (*r.button)->setCheckable(true);
     steps->addButton(*r.button);
@@ -1089,7 +1093,7 @@ void Tfrm3dLocationEditor::propValidate(int row) {
     setPropText(PropRow(QStringLiteral("name")), oldName);
     pErr(lErrInvalidObjectName);
   } catch (const std::exception &e) {
-    pErr(QString::fromUtf8(e.what()));
+    pErr(ReadErrorText(e));
   }
 }
 

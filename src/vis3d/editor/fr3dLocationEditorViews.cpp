@@ -7,6 +7,7 @@
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
+#include "ui/language.h"
 #include "ui/sListView.h"
 #include "ui/sPageControl.h"
 #include "vis3d/class3dFixture.h"
@@ -71,7 +72,7 @@ void Tfrm3dLocationEditor::SetWireframe(TGLBaseSceneObject *node, bool wireframe
       if (child->Kind() != nkLightSource)
         SetWireframe(child, wireframe);
     } catch (const std::exception &) {
-      pErr(QStringLiteral("Error - ") + QLatin1String(child->ClassName()));
+      pErr(lErr + QLatin1String(child->ClassName()));
     }
   }
 }

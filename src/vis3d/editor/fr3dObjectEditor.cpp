@@ -1,4 +1,6 @@
 #include "vis3d/editor/fr3dObjectEditor.h"
+
+#include <QLoggingCategory>
 #include "ui/DialogRoutines.h"
 #include "ui/sComboBox.h"
 #include "ui/sListView.h"
@@ -9,6 +11,8 @@
 #include "platform/MessageHooks.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
+#include "ui/ReadErrorText.h"
+#include "ui/language1.h"
 #include "ui/language3D.h"
 #include "vis3d/Color3dText.h"
 #include "vis3d/Node3dConfig.h"
@@ -43,6 +47,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lc3dObjectEditor, "veltrano.vis3d.objecteditor")
 
 namespace {
 
@@ -554,7 +560,7 @@ void Tfrm3dObjectEditor::propValidate(int row) {
       setPropText(nameRow, oldName);
     pErr(lErrInvalidObjectName);
   } catch (const std::exception &e) {
-    pErr(QString::fromUtf8(e.what()));
+    pErr(ReadErrorText(e));
   }
   // The list row of the part follows its name and file.
   for (int i = 0; i < objects->topLevelItemCount(); ++i) {
@@ -749,7 +755,8 @@ bool Tfrm3dObjectEditor::pSave() {
     // Written whole: a failed write keeps the object the file held.
     WriteKorvaneXMLFile(doc, path);
   } catch (const std::exception &e) {
-    pErr(QStringLiteral("%1/%2: %3").arg(wLibrary, wFilename, QString::fromUtf8(e.what())));
+    qCWarning(lc3dObjectEditor).noquote() << wLibrary + u'/' + wFilename << "not written:" << e.what();
+    pErr(FillPlaceholders(lErrFileNotWritten, wLibrary + u'/' + wFilename));
     return false;
   }
   setCaption();

@@ -2,6 +2,7 @@
 
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
+#include "ui/TextOr.h"
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
@@ -42,19 +43,19 @@ Tframe3dview::Tframe3dview(QWidget *parent, TDevices &devices, const T3dViewHost
   auto *bar = new QHBoxLayout(menuBack);
   bar->setContentsMargins(0, 0, 0, 0);
   bar->setSpacing(1);
-  const auto button = [&](const char *name, const char *caption) {
+  const auto button = [&](const char *name, const QString &caption) {
     auto *b = new TsSpeedButton(menuBack);
     b->setObjectName(QLatin1String(name));
-    b->setText(QLatin1String(caption));
+    b->setText(caption);
     b->setAutoRaise(true);
     return b;
   };
-  btCam1 = button("btCam1", "C1");
-  btCam2 = button("btCam2", "C2");
-  btCam3 = button("btCam3", "C3");
-  btReset = button("btReset", "Reset");
-  btZoomIn = button("btZoomIn", "+");
-  btZoomOut = button("btZoomOut", "-");
+  btCam1 = button("btCam1", QStringLiteral("C1"));
+  btCam2 = button("btCam2", QStringLiteral("C2"));
+  btCam3 = button("btCam3", QStringLiteral("C3"));
+  btReset = button("btReset", TextOr(l3DReset, "Reset"));
+  btZoomIn = button("btZoomIn", QStringLiteral("+"));
+  btZoomOut = button("btZoomOut", QStringLiteral("-"));
   for (TsSpeedButton *b : {btCam1, btCam2, btCam3})
     b->setCheckable(true);
   bar->addWidget(btCam1);

@@ -7,11 +7,13 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringList>
 #include <algorithm>
 
 #include "model/DMXPublic.h"
@@ -76,6 +78,18 @@ inline void fitCaption(QWidget *w) {
     need = b->fontMetrics().horizontalAdvance(b->text()) + S(16);
   if (need > w->width())
     w->resize(need, w->height());
+}
+// Gives a list's entries their texts (the entries it lacks are added), keeping the entry chosen
+// and running no change handler: a change of language changes what the entries read, not which
+// one is chosen.
+inline void setItemTexts(QComboBox *combo, const QStringList &texts) {
+  const QSignalBlocker block(combo);
+  for (int i = 0; i < texts.size(); ++i) {
+    if (i < combo->count())
+      combo->setItemText(i, texts[i]);
+    else
+      combo->addItem(texts[i]);
+  }
 }
 // Shows the listed controls.
 inline void showAll(std::initializer_list<QWidget *> widgets) {

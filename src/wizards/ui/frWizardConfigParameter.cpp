@@ -23,6 +23,7 @@
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
 #include "ui/DMXUtils.h"
+#include "ui/FileFilters.h"
 #include "ui/ScreenDPI.h"
 #include "ui/frInputDialog.h"
 #include "ui/frInputDialogTextColorImage.h"
@@ -50,14 +51,14 @@
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 #include "ui/DialogRoutines.h"
+#include "ui/DMXUtilsForms.h"
+#include "ui/ReadErrorText.h"
+#include "ui/TextOr.h"
 
 Q_LOGGING_CATEGORY(lcWizardConfig, "veltrano.wizards.config")
 
 namespace {
 using wizardui::S;
-QString text(const QString &table, const char *fallback) {
-  return table.isEmpty() ? QString::fromUtf8(fallback) : table;
-}
 // The root element of a show file.
 constexpr const char *SHOW_ROOT = "vandrel";
 
@@ -96,14 +97,12 @@ TfrmWizardConfigParameter::TfrmWizardConfigParameter(QWidget *owner) : QDialog(o
 TfrmWizardConfigParameter::~TfrmWizardConfigParameter() = default;
 
 void TfrmWizardConfigParameter::createControls() {
-  setWindowTitle(text(lWizardEditParameter, "Edit parameters"));
   resize(S(569), S(460));
   setMinimumSize(S(585), S(490));
   setSizeGripEnabled(true);
 
   // The presets column.
   lbPresets = label(this, "lbPresets", 8, 8, 200, 18);
-  lbPresets->setText(text(lWizardConfiglbPresets, "Presets"));
   lstPresets = new TsListBox(this);
   lstPresets->setObjectName(QStringLiteral("lstPresets"));
   lstPresets->setGeometry(S(8), S(28), S(200), S(290));
@@ -113,50 +112,41 @@ void TfrmWizardConfigParameter::createControls() {
           [this](const QPoint &p) { showPresetContextMenu(p); });
   popupPreset = new QMenu(this);
   popupPreset->setObjectName(QStringLiteral("popupPreset"));
-  mnuRemovePreset = popupPreset->addAction(text(lmnuRemovePreset, "Remove preset from the list"));
+  mnuRemovePreset = popupPreset->addAction(QString());
   mnuRemovePreset->setObjectName(QStringLiteral("mnuRemovePreset"));
-  mnuRemoveAllPresets = popupPreset->addAction(QStringLiteral("Remove all presets from the list"));
+  mnuRemoveAllPresets = popupPreset->addAction(QString());
   mnuRemoveAllPresets->setObjectName(QStringLiteral("mnuRemoveAllPresets"));
-  mnuImportShow = popupPreset->addAction(text(lImportShowData, "Import presets and scripts from Veltrano file"));
+  mnuImportShow = popupPreset->addAction(QString());
   mnuImportShow->setObjectName(QStringLiteral("mnuImportShow"));
   connect(mnuRemovePreset, &QAction::triggered, this, [this] { mnuRemovePresetClick(); });
   connect(mnuRemoveAllPresets, &QAction::triggered, this, [this] { mnuRemoveAllPresetsClick(); });
   connect(mnuImportShow, &QAction::triggered, this, [this] { mnuImportShowClick(); });
 
   btPresetsUp = button(this, "btPresetsUp", 8, 322, 98, 24);
-  btPresetsUp->setText(text(lUp, "Move up"));
   btPresetsUp->setEnabled(false);
   connect(btPresetsUp, &QPushButton::clicked, this, [this] { btPresetsUpClick(); });
   btPresetsDown = button(this, "btPresetsDown", 110, 322, 98, 24);
-  btPresetsDown->setText(text(lDown, "Move down"));
   btPresetsDown->setEnabled(false);
   connect(btPresetsDown, &QPushButton::clicked, this, [this] { btPresetsDownClick(); });
 
   img = label(this, "img", 8, 352, 32, 32);
   img->setScaledContents(true);
   btClearImage = button(this, "btClearImage", 44, 352, 60, 24);
-  btClearImage->setText(text(lClear, "Clear"));
   connect(btClearImage, &QPushButton::clicked, this, [this] { btClearImageClick(); });
   btChangeImage = button(this, "btChangeImage", 108, 352, 60, 24);
-  btChangeImage->setText(text(lEdit, "Edit..."));
   // The preset takes the drawn picture when it is saved.
   connect(btChangeImage, &QPushButton::clicked, this, [this] { SetImage(EditImage(this, FImage)); });
 
   btSaveNew = button(this, "btSaveNew", 8, 390, 98, 26);
-  btSaveNew->setText(text(lWizardConfigbtSaveNew, "Save new"));
   connect(btSaveNew, &QPushButton::clicked, this, [this] { btSaveNewClick(); });
   btSave = button(this, "btSave", 110, 390, 98, 26);
-  btSave->setText(text(lbtSave, "Save"));
   btSave->setEnabled(false);
   connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
   btResyncWizards = button(this, "btResyncWizards", 8, 422, 200, 26);
-  btResyncWizards->setText(QStringLiteral("Sync Wizards"));
-  btResyncWizards->setToolTip(lWizardResyncWizardsHint);
   connect(btResyncWizards, &QPushButton::clicked, this, [this] { btResyncWizardsClick(); });
 
   // The set-up part: tempo, entry lists, sequence.
   lbConfig = label(this, "lbConfig", 220, 8, 200, 18);
-  lbConfig->setText(text(lWizardConfiglbConfig, "Setup"));
   ckTempoMs = new TsRadioButton(QStringLiteral("ms"), this);
   ckTempoMs->setObjectName(QStringLiteral("ckTempoMs"));
   ckTempoMs->setGeometry(S(220), S(30), S(50), S(20));
@@ -170,7 +160,7 @@ void TfrmWizardConfigParameter::createControls() {
   edBPM->setFixedWidth(S(56));
   edBPMDiv = spin(this, "edBPMDiv", 460, 28, 0, 32, 1, 1);
   edBPMDiv->setFixedWidth(S(44));
-  ckBPMMaster = new TsCheckBox(QStringLiteral("Master BPM"), this);
+  ckBPMMaster = new TsCheckBox(this);
   ckBPMMaster->setObjectName(QStringLiteral("ckBPMMaster"));
   ckBPMMaster->setGeometry(S(220), S(54), S(120), S(20));
   ckBPMMaster->setVisible(false);
@@ -190,27 +180,22 @@ void TfrmWizardConfigParameter::createControls() {
   connect(lstParam2, &QListWidget::itemDoubleClicked, this, [this] { btRemoveClick(); });
   connect(lstParam2, &QListWidget::itemClicked, this, [this] { lstParam2Click(); });
   btAdd = button(this, "btAdd", 364, 100, 52, 24);
-  btAdd->setText(text(lAdd, "Add"));
   connect(btAdd, &QPushButton::clicked, this, [this] { btAddClick(); });
   btRemove = button(this, "btRemove", 364, 128, 52, 24);
-  btRemove->setText(text(lRemove, "Remove"));
   connect(btRemove, &QPushButton::clicked, this, [this] { btRemoveClick(); });
   btParamUp = button(this, "btParamUp", 420, 284, 68, 24);
-  btParamUp->setText(text(lUp, "Move up"));
   btParamUp->setEnabled(false);
   connect(btParamUp, &QPushButton::clicked, this, [this] { btParamUpClick(); });
   btParamDown = button(this, "btParamDown", 492, 284, 68, 24);
-  btParamDown->setText(text(lDown, "Move down"));
   btParamDown->setEnabled(false);
   connect(btParamDown, &QPushButton::clicked, this, [this] { btParamDownClick(); });
 
   lbSequence = label(this, "lbSequence", 220, 318, 80, 20);
-  lbSequence->setText(text(lDevicesSequencelbSequence, "Sequences"));
   cbSequence = new TsComboBox(this);
   cbSequence->setObjectName(QStringLiteral("cbSequence"));
   cbSequence->setEditable(false);
   cbSequence->setGeometry(S(300), S(316), S(200), S(24));
-  cbSequence->addItem(QStringLiteral("default"));
+  cbSequence->addItem(QString());
   connect(cbSequence, &QComboBox::currentIndexChanged, this, [this] { SetParamsToWizard(); });
 
   // The matrix controls belong to the LED preview, which this editor does not show.
@@ -220,7 +205,7 @@ void TfrmWizardConfigParameter::createControls() {
   btMatrix = button(pnlMatrix, "btMatrix", 0, 0, 100, 24);
   btMatrix->setEnabled(false);
   connect(btMatrix, &QPushButton::clicked, this, [this] { btMatrixClick(); });
-  ckMatrixUseGlobal = new TsCheckBox(text(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"), pnlMatrix);
+  ckMatrixUseGlobal = new TsCheckBox(pnlMatrix);
   ckMatrixUseGlobal->setObjectName(QStringLiteral("ckMatrixUseGlobal"));
   ckMatrixUseGlobal->setGeometry(S(104), 0, S(200), S(24));
   pnlMatrixPresets = new QWidget(pnlMatrix);
@@ -232,13 +217,56 @@ void TfrmWizardConfigParameter::createControls() {
   edSpeedMatrix->setVisible(false);
 
   btOk = button(this, "btOk", 480, 422, 80, 26);
-  btOk->setText(text(lOk, "&OK"));
   btOk->setDefault(true);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
 
   // One output cycle per step of the speed.
   edSpeed->setSingleStep(std::max(1, static_cast<int>(CLOCK_TIME.load())));
+  TfrmWizardConfigParameter::RefreshText();
   ckTempoMsClick();
+}
+
+void TfrmWizardConfigParameter::RefreshText() {
+  setWindowTitle(TextOr(lWizardEditParameter, "Edit parameters"));
+  lbPresets->setText(TextOr(lWizardConfiglbPresets, "Presets"));
+  mnuRemovePreset->setText(TextOr(lmnuRemovePreset, "Remove preset from the list"));
+  mnuRemoveAllPresets->setText(TextOr(lmnuRemoveAllPresets, "Remove all presets from the list"));
+  mnuImportShow->setText(TextOr(lImportShowData, "Import presets and scripts from Veltrano file"));
+  for (QPushButton *b : {btPresetsUp, btParamUp})
+    b->setText(TextOr(lUp, "Move up"));
+  for (QPushButton *b : {btPresetsDown, btParamDown})
+    b->setText(TextOr(lDown, "Move down"));
+  btClearImage->setText(TextOr(lClear, "Clear"));
+  btChangeImage->setText(TextOr(lEdit, "Edit..."));
+  btSaveNew->setText(TextOr(lWizardConfigbtSaveNew, "Save new"));
+  btSave->setText(TextOr(lbtSave, "Save"));
+  btResyncWizards->setText(TextOr(lWizardSyncWizards, "Sync Wizards"));
+  btResyncWizards->setToolTip(lWizardResyncWizardsHint);
+  lbConfig->setText(TextOr(lWizardConfiglbConfig, "Setup"));
+  ckBPMMaster->setText(TextOr(lWizardMasterBPM, "Master BPM"));
+  btAdd->setText(TextOr(lAdd, "Add"));
+  btRemove->setText(TextOr(lRemove, "Remove"));
+  lbSequence->setText(TextOr(lDevicesSequencelbSequence, "Sequences"));
+  // The first entry stands for no sequence whatever it reads (the parameter stores none).
+  {
+    const QSignalBlocker block(cbSequence);
+    cbSequence->setItemText(0, TextOr(lWizardSequenceDefault, "default"));
+  }
+  ckMatrixUseGlobal->setText(TextOr(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"));
+  btOk->setText(TextOr(lOk, "&OK"));
+  // What the tempo label names follows the tempo mode; which tempo controls show is left as the
+  // kind set it.
+  lbSpeed->setText(ckTempoMs->isChecked() ? TextOr(lWizardSpeedMs, "Tempo (ms)") : TextOr(lWizardSpeedBpm, "BPM /"));
+}
+
+void TfrmWizardConfigParameter::changeEvent(QEvent *event) {
+  QDialog::changeEvent(event);
+  // A change of the desk's language while the editor is open: the texts of the new language, each
+  // caption with its accelerator letter again.
+  if (event->type() == QEvent::LanguageChange) {
+    RefreshText();
+    PutAccelInForm(this);
+  }
 }
 
 void TfrmWizardConfigParameter::Bind(TUpdateWizardParameterItemEvent event, TWizardParameter *parameter,
@@ -434,7 +462,7 @@ QString TfrmWizardConfigParameter::CleanPresetName(const QString &typed) {
 bool TfrmWizardConfigParameter::SaveNewPreset(const QString &typed) {
   const QString name = CleanPresetName(typed);
   if (!WizardParameterList || !WizardParameter || name.isEmpty() || WizardParameterList->FindByName(name)) {
-    pErr(text(lWizardPresetNameErrorAlreadyExists, "Preset name invalid or already in use, try again with other name."));
+    pErr(TextOr(lWizardPresetNameErrorAlreadyExists, "Preset name invalid or already in use, try again with other name."));
     return false;
   }
   auto preset = std::make_unique<TWizardParameterItem>();
@@ -450,7 +478,7 @@ bool TfrmWizardConfigParameter::SaveNewPreset(const QString &typed) {
 
 void TfrmWizardConfigParameter::btSaveNewClick() {
   TfrmInputDialog dialog(this);
-  dialog.PromptText = text(lWizardPresetName, "Preset name");
+  dialog.PromptText = TextOr(lWizardPresetName, "Preset name");
   dialog.setWindowTitle(windowTitle());
   dialog.ValueText.clear();
   while (dialog.exec() == mrOk) {
@@ -498,7 +526,7 @@ void TfrmWizardConfigParameter::showPresetContextMenu(const QPoint &pos) {
 
 void TfrmWizardConfigParameter::mnuImportShowClick() {
   const QString fileName = QFileDialog::getOpenFileName(
-      this, QString(), wpBaseDir + wpShowsDir, QStringLiteral("Veltrano (*.show);;All files (*)"));
+      this, QString(), wpBaseDir + wpShowsDir, ShowFileDialogFilter());
   if (fileName.isEmpty())
     return;
   ImportFile(fileName);
@@ -524,9 +552,10 @@ bool TfrmWizardConfigParameter::ImportFile(const QString &name) {
     error = QString::fromUtf8(e.what());
   }
   if (!root) {
-    if (error.isEmpty())
-      error = QStringLiteral("%1: no \"%2\" element, this is not a show file").arg(fileName, QLatin1String(SHOW_ROOT));
-    pErr(lErrInvalidFileVeltrano + u'\r' + error);
+    // The reader's reason goes to the log; the operator reads the file's name in the language.
+    qCWarning(lcWizardConfig).noquote() << "presets not imported from" << fileName << ":"
+                                        << (error.isEmpty() ? QStringLiteral("no show element") : error);
+    pErr(lErrInvalidFileVeltrano + u'\r' + FillPlaceholders(lErrNotAShowFile, fileName, QLatin1String(SHOW_ROOT)));
     return false;
   }
   // The version check of opening a show, without its copy of old files: importing presets
@@ -559,7 +588,8 @@ bool TfrmWizardConfigParameter::ImportFile(const QString &name) {
     }
     read.Define(section);
   } catch (const std::exception &e) {
-    pErr(lErrInvalidFileVeltrano + u'\r' + QString::fromUtf8(e.what()));
+    qCWarning(lcWizardConfig).noquote() << "presets not imported from" << fileName << ":" << e.what();
+    pErr(lErrInvalidFileVeltrano + u'\r' + ReadErrorText(e));
     return false;
   }
   for (int t = 0; t < WIZARD_PARAMETER_ITEM_TYPE_COUNT; ++t) {
@@ -627,14 +657,14 @@ void TfrmWizardConfigParameter::ckTempoMsClick() {
 
 void TfrmWizardConfigParameter::ApplyTempoDisplay() {
   if (ckTempoMs->isChecked()) {
-    lbSpeed->setText(text(lWizardSpeedMs, "Tempo (ms)"));
+    lbSpeed->setText(TextOr(lWizardSpeedMs, "Tempo (ms)"));
     lbSpeed->setVisible(true);
     edSpeed->setVisible(true);
     edBPM->setVisible(false);
     edBPMDiv->setVisible(false);
     ckBPMMaster->setVisible(false);
   } else {
-    lbSpeed->setText(text(lWizardSpeedBpm, "BPM /"));
+    lbSpeed->setText(TextOr(lWizardSpeedBpm, "BPM /"));
     const bool own = !ckBPMMaster->isChecked();
     edBPM->setVisible(own);
     edBPMDiv->setVisible(own);

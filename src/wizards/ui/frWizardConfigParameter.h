@@ -52,6 +52,9 @@ public:
             TWizardController *wizardController);
 
   void RefreshPresetList();
+  // Every caption from the language tables; a kind adds its own. Run when the window is made and
+  // when the desk's language changes while it is open.
+  virtual void RefreshText();
   void SetParamsToWizard();
   void SetImage(const QString &image);
   const QString &Image() const { return FImage; }
@@ -143,6 +146,7 @@ protected:
   void ApplyTempoDisplay();
 
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
   void createControls();

@@ -26,6 +26,7 @@
 #include "wizards/classWizardParameterChannel.h"
 #include "wizards/classWizardParameterItem.h"
 #include "ui/TextOr.h"
+#include "ui/language.h"
 #include "ui/language1.h"
 
 namespace {
@@ -65,42 +66,39 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   edSpeed->setRange(40, 60000);
   canSetWizard = false;
 
-  lbEffect = labelAt(this, "lbEffect", QStringLiteral("Effect"), 220, 8, 56);
+  lbEffect = labelAt(this, "lbEffect", QString(), 220, 8, 56);
   cbEffect = place(new TsComboBox(this), "cbEffect", 280, 6, 180, 22);
-  cbEffect->addItems({QStringLiteral("On"), QStringLiteral("On/Off"), QStringLiteral("On/Off random"),
-                      QStringLiteral("Sine effect"), QStringLiteral("Audio"), QStringLiteral("Value list"),
-                      QStringLiteral("Matrix")});
-  ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QStringLiteral("Max. speed on audio on"), 360, 54, 200);
+  ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QString(), 360, 54, 200);
 
-  lbStartOffTime = labelAt(this, "lbStartOffTime", QStringLiteral("Off time at start"), 220, 80, 136);
+  lbStartOffTime = labelAt(this, "lbStartOffTime", QString(), 220, 80, 136);
   edStartOffTime = spinBox(this, "edStartOffTime", 360, 78, 0, 5000, 40, 0);
   lbStartOffTimeMs = labelAt(this, "lbStartOffTimeMs", QStringLiteral("ms"), 444, 80, 30);
 
-  lbValues = labelAt(this, "lbValues", QStringLiteral("DMX value On/Off value"), 220, 106, 300);
+  lbValues = labelAt(this, "lbValues", QString(), 220, 106, 300);
   cbDimmer = place(new TsComboBox(this), "cbDimmer", 220, 128, 130, 24);
   edDimmer = spinBox(this, "edDimmer", 354, 128, 0, 255, 1, 0);
   cbDimmerOff = place(new TsComboBox(this), "cbDimmerOff", 220, 156, 130, 24);
   edDimmerOff = spinBox(this, "edDimmerOff", 354, 156, 0, 255, 1, 0);
 
-  lbIncrease = labelAt(this, "lbIncrease", QStringLiteral("Increase"), 220, 186, 80);
+  lbIncrease = labelAt(this, "lbIncrease", QString(), 220, 186, 80);
   edIncrease = spinBox(this, "edIncrease", 300, 184, 0, 350, 10, 0);
-  lbAlternate = labelAt(this, "lbAlternate", QStringLiteral("Alternate count on/off"), 220, 212, 150);
+  lbAlternate = labelAt(this, "lbAlternate", QString(), 220, 212, 150);
   edAlternateCountOn = spinBox(this, "edAlternateCountOn", 374, 210, 0, 50, 1, 0);
   edAlternateCountOff = spinBox(this, "edAlternateCountOff", 458, 210, 1, 50, 1, 1);
 
-  ckFadeIn = tick(this, "ckFadeIn", QStringLiteral("Do fade in"), 220, 238, 100);
-  lbTimeIn = labelAt(this, "lbTimeIn", QStringLiteral("Tempo"), 322, 238, 50);
+  ckFadeIn = tick(this, "ckFadeIn", QString(), 220, 238, 100);
+  lbTimeIn = labelAt(this, "lbTimeIn", QString(), 322, 238, 50);
   edFadeIn = spinBox(this, "edFadeIn", 374, 236, 0, 30000, 40, 0);
   lbFadeInMs = labelAt(this, "lbFadeInMs", QStringLiteral("ms"), 458, 238, 30);
-  ckFadeOut = tick(this, "ckFadeOut", QStringLiteral("Do fade out"), 220, 264, 100);
-  lbTimeOut = labelAt(this, "lbTimeOut", QStringLiteral("Tempo"), 322, 264, 50);
+  ckFadeOut = tick(this, "ckFadeOut", QString(), 220, 264, 100);
+  lbTimeOut = labelAt(this, "lbTimeOut", QString(), 322, 264, 50);
   edFadeOut = spinBox(this, "edFadeOut", 374, 262, 0, 30000, 40, 0);
   lbFadeOutMs = labelAt(this, "lbFadeOutMs", QStringLiteral("ms"), 458, 264, 30);
 
-  ckStopOnLastPosition = tick(this, "ckStopOnLastPosition", QStringLiteral("Stop on last value"), 220, 290, 130);
-  ckMirrorEffect = tick(this, "ckMirrorEffect", QStringLiteral("Mirror"), 354, 290, 80);
-  ckReverse = tick(this, "ckReverse", QStringLiteral("Reverse"), 440, 290, 100);
-  ckGroupAsFixture = tick(this, "ckGroupAsFixture", QStringLiteral("Group as fixture"), 220, 314, 160);
+  ckStopOnLastPosition = tick(this, "ckStopOnLastPosition", QString(), 220, 290, 130);
+  ckMirrorEffect = tick(this, "ckMirrorEffect", QString(), 354, 290, 80);
+  ckReverse = tick(this, "ckReverse", QString(), 440, 290, 100);
+  ckGroupAsFixture = tick(this, "ckGroupAsFixture", QString(), 220, 314, 160);
   bv3 = bevel(this, "bv3", 220, 338, 340);
 
   // The value list.
@@ -120,21 +118,20 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   cbSequence->setGeometry(S(300), S(522), S(200), S(24));
 
   // The matrix settings share the value list's place (the two effects never show together).
-  ckMatrixValue = tick(this, "ckMatrixValue", QStringLiteral("Use fixed values"), 220, 346, 160);
+  ckMatrixValue = tick(this, "ckMatrixValue", QString(), 220, 346, 160);
   ckMatrixUseGlobal->setParent(this);
   ckMatrixUseGlobal->setGeometry(S(220), S(370), S(220), S(20));
-  ckMatrixUseGlobal->setText(TextOr(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"));
   edSpeedMatrix->setParent(this);
   edSpeedMatrix->setGeometry(S(300), S(396), S(80), S(24));
   pnlMatrixPresets->setParent(this);
   pnlMatrixPresets->setGeometry(S(220), S(424), S(340), S(24));
   pnlMatrix->setGeometry(S(220), S(452), S(120), S(120));
   FSuperFastLEDPreview = CreateMatrixPreview(pnlMatrix);
-  btMatrix->setText(TextOr(lWizardConfigParamChannelMatrix, "Edit matrix effect"));
   btMatrix->setParent(this);
   btMatrix->setGeometry(S(350), S(452), S(140), S(24));
   btMatrix->setEnabled(true);
   btOk->setGeometry(S(480), S(580), S(80), S(26));
+  RefreshText();
 
   tmrMatrix = CreateMatrixTimer(this, [this] { tmrMatrixTimer(); });
 
@@ -159,6 +156,37 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
 
 TfrmWizardConfigParameterChannel::~TfrmWizardConfigParameterChannel() = default;
 
+void TfrmWizardConfigParameterChannel::RefreshText() {
+  TfrmWizardConfigParameter::RefreshText();
+  lbEffect->setText(TextOr(lWizardConfigParamEffect, "Effect"));
+  setItemTexts(cbEffect, {TextOr(lWizardDimmerEf1, "On"), TextOr(lWizardDimmerEf2, "On/Off"),
+                          TextOr(lWizardDimmerEf3, "On/Off random"), TextOr(lWizardDimmerEf4, "Sine effect"),
+                          TextOr(lWizardDimmerEf5, "Audio"), TextOr(lWizardDimmerEf6, "Value list"),
+                          TextOr(lWizardDimmerEf7, "Matrix")});
+  ckMaxSpeedOnAudio->setText(TextOr(lWizardSpeedMaxOnAudioOn, "Max. speed on audio on"));
+  lbStartOffTime->setText(TextOr(lWizardConfigParamChannelOffTime, "Off time at start"));
+  lbValues->setText(TextOr(lWizardConfigParamChannel, "DMX value On/Off value"));
+  lbIncrease->setText(TextOr(lWizardConfigParamChannelIncrease, "Increase"));
+  lbAlternate->setText(TextOr(lWizardConfigParamChannelAlternate, "Alternate count on/off"));
+  ckFadeIn->setText(TextOr(lWizardConfigParamChannelFadeTimeIn, "Do fade in"));
+  ckFadeOut->setText(TextOr(lWizardConfigParamChannelFadeTimeOut, "Do fade out"));
+  for (QLabel *l : {lbTimeIn, lbTimeOut})
+    l->setText(TextOr(lWizardSpeed, "Tempo"));
+  ckStopOnLastPosition->setText(TextOr(lWizardConfigParamChannelStopOnLastValue, "Stop on last value"));
+  ckMirrorEffect->setText(TextOr(lWizardConfigParamMirror, "Mirror"));
+  ckReverse->setText(TextOr(lWizardConfigParamChannelReverse, "Reverse"));
+  ckGroupAsFixture->setText(TextOr(lWizardConfigParamGroupAsFixture, "Group as fixture"));
+  ckMatrixValue->setText(TextOr(lWizardConfigParamChannelMatrixUseValue, "Use fixed values"));
+  ckMatrixUseGlobal->setText(TextOr(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"));
+  btMatrix->setText(TextOr(lWizardConfigParamChannelMatrix, "Edit matrix effect"));
+  // The first entry of the named-value lists stands for the number beside them.
+  for (QComboBox *c : {cbDimmer, cbDimmerOff, cbAddValue})
+    if (c->count() > 0) {
+      const QSignalBlocker block(c);
+      c->setItemText(0, TextOr(lValue, "Value"));
+    }
+}
+
 TWizardParameterChannel *TfrmWizardConfigParameterChannel::channel() const {
   return dynamic_cast<TWizardParameterChannel *>(WizardParameter);
 }
@@ -174,7 +202,7 @@ void TfrmWizardConfigParameterChannel::fillNamedCombo(QComboBox *combo, const QS
                                                       bool emptySelectsValue) {
   const QSignalBlocker block(combo);
   if (combo->count() == 0) {
-    combo->addItem(QStringLiteral("Value"));
+    combo->addItem(TextOr(lValue, "Value"));
     if (TWizardParameterChannel *p = channel())
       if (const TDeviceParameterList *names = ChannelTypeParam(p->GetChannelType()))
         for (int i = 0; i < names->Count(); ++i)

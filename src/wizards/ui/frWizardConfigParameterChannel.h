@@ -23,6 +23,8 @@ public:
   explicit TfrmWizardConfigParameterChannel(QWidget *owner = nullptr);
   ~TfrmWizardConfigParameterChannel() override;
 
+  void RefreshText() override;
+
   static constexpr int EFFECT_COUNT = 7;
   static constexpr int EFFECT_MATRIX = 6;
   // The controls whose visibility follows the effect, by object name.

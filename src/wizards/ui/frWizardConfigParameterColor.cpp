@@ -25,6 +25,7 @@
 #include "wizards/ui/WizardConfigControls.h"
 #include "wizards/ui/frWizardConfigParameterChannel.h"
 #include "ui/TextOr.h"
+#include "ui/language.h"
 #include "ui/language1.h"
 
 namespace {
@@ -116,12 +117,9 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   edSpeed->setValue(100);
   canSetWizard = false;
 
-  lbEffect = labelAt(this, "lbEffect", QStringLiteral("Effect"), 220, 8, 56);
+  lbEffect = labelAt(this, "lbEffect", QString(), 220, 8, 56);
   cbEffect = place(new TsComboBox(this), "cbEffect", 280, 6, 230, 22);
-  cbEffect->addItems({QStringLiteral("Default"), QStringLiteral("Running color with backcolor"),
-                      QStringLiteral("Running color"), QStringLiteral("Color fade"), QStringLiteral("Matrix"),
-                      QStringLiteral("Gradient"), QStringLiteral("Table")});
-  ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QStringLiteral("Max. speed on audio on"), 360, 54, 200);
+  ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QString(), 360, 54, 200);
 
   // The colour lists, drawn as colours.
   for (QListWidget *l : {lstParam1, lstParam2})
@@ -131,39 +129,39 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   lstParam2->setGeometry(S(420), S(80), S(140), S(176));
   btAdd->setGeometry(S(348), S(100), S(68), S(24));
   btRemove->setGeometry(S(348), S(128), S(68), S(24));
-  btStrobe = place(commandButton(QStringLiteral("strobe"), this), "btStrobe", 348, 156, 68, 24);
+  btStrobe = place(commandButton(QString(), this), "btStrobe", 348, 156, 68, 24);
   btParamUp->setGeometry(S(420), S(262), S(68), S(24));
   btParamDown->setGeometry(S(492), S(262), S(68), S(24));
 
   lbWizardConfigColorExtraColors =
-      labelAt(this, "lbWizardConfigColorExtraColors", QStringLiteral("Use colors"), 220, 318, 80);
+      labelAt(this, "lbWizardConfigColorExtraColors", QString(), 220, 318, 80);
   ckUseRGB = tick(this, "ckUseRGB", QStringLiteral("RGB"), 300, 318, 56);
-  ckUseWhite = tick(this, "ckUseWhite", QStringLiteral("white"), 358, 318, 64);
-  ckUseAmbar = tick(this, "ckUseAmbar", QStringLiteral("amber"), 424, 318, 70);
-  ckUseUV = tick(this, "ckUseUV", QStringLiteral("UV"), 496, 318, 56);
-  lbStrobe = labelAt(this, "lbStrobe", QStringLiteral("strobe"), 220, 342, 60);
+  ckUseWhite = tick(this, "ckUseWhite", QString(), 358, 318, 64);
+  ckUseAmbar = tick(this, "ckUseAmbar", QString(), 424, 318, 70);
+  ckUseUV = tick(this, "ckUseUV", QString(), 496, 318, 56);
+  lbStrobe = labelAt(this, "lbStrobe", QString(), 220, 342, 60);
   edStrobe = spinBox(this, "edStrobe", 284, 340, 0, 255, 1, 0);
   sBevel2 = bevel(this, "sBevel2", 220, 368, 340);
 
   ckWizardColorOffDimmerOff = tick(this, "ckWizardColorOffDimmerOff",
-                                   QStringLiteral("Turn dimmer channel off when color is black/off"), 220, 372, 340);
+                                   QString(), 220, 372, 340);
   ckWizardStopOnListEnd =
-      tick(this, "ckWizardStopOnListEnd", QStringLiteral("Stop on the last item on the list"), 220, 396, 340);
+      tick(this, "ckWizardStopOnListEnd", QString(), 220, 396, 340);
   lbWizardConfigColorAlternate =
-      labelAt(this, "lbWizardConfigColorAlternate", QStringLiteral("Alternate colors"), 220, 422, 120);
+      labelAt(this, "lbWizardConfigColorAlternate", QString(), 220, 422, 120);
   edAlternate = spinBox(this, "edAlternate", 344, 420, 0, 100, 1, 0);
-  ckFadeIn = tick(this, "ckFadeIn", QStringLiteral("Do fade in"), 220, 448, 110);
-  lbTimeIn = labelAt(this, "lbTimeIn", QStringLiteral("Tempo"), 334, 448, 50);
+  ckFadeIn = tick(this, "ckFadeIn", QString(), 220, 448, 110);
+  lbTimeIn = labelAt(this, "lbTimeIn", QString(), 334, 448, 50);
   edFadeIn = spinBox(this, "edFadeIn", 388, 446, 0, 30000, 1000, 0);
-  ckFadeOut = tick(this, "ckFadeOut", QStringLiteral("Do fade out"), 220, 474, 110);
-  lbTimeOut = labelAt(this, "lbTimeOut", QStringLiteral("Tempo"), 334, 474, 50);
+  ckFadeOut = tick(this, "ckFadeOut", QString(), 220, 474, 110);
+  lbTimeOut = labelAt(this, "lbTimeOut", QString(), 334, 474, 50);
   edFadeOut = spinBox(this, "edFadeOut", 388, 472, 0, 30000, 1000, 0);
-  ckMirrorEffect = tick(this, "ckMirrorEffect", QStringLiteral("Mirror effect"), 220, 500, 120);
-  ckReverse = tick(this, "ckReverse", QStringLiteral("Reverse"), 344, 500, 100);
-  ckGroupAsFixture = tick(this, "ckGroupAsFixture", QStringLiteral("Use groups as fixtures"), 220, 524, 200);
-  ckUsePixels = tick(this, "ckUsePixels", QStringLiteral("Use pixels"), 424, 524, 130);
+  ckMirrorEffect = tick(this, "ckMirrorEffect", QString(), 220, 500, 120);
+  ckReverse = tick(this, "ckReverse", QString(), 344, 500, 100);
+  ckGroupAsFixture = tick(this, "ckGroupAsFixture", QString(), 220, 524, 200);
+  ckUsePixels = tick(this, "ckUsePixels", QString(), 424, 524, 130);
   ckTableDivideFixtures =
-      tick(this, "ckTableDivideFixtures", QStringLiteral("Distribute colors across fixtures"), 220, 548, 340);
+      tick(this, "ckTableDivideFixtures", QString(), 220, 548, 340);
   lbSequence->setGeometry(S(220), S(576), S(80), S(20));
   cbSequence->setGeometry(S(300), S(574), S(200), S(24));
   btOk->setGeometry(S(480), S(652), S(80), S(26));
@@ -173,20 +171,18 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
     w->setParent(this);
   pnlMatrix->setGeometry(S(220), S(80), S(120), S(120));
   FSuperFastLEDPreview = TfrmWizardConfigParameterChannel::CreateMatrixPreview(pnlMatrix);
-  btMatrix->setText(TextOr(lWizardConfigParamChannelMatrix, "Edit matrix effect"));
   btMatrix->setGeometry(S(350), S(80), S(150), S(24));
   btMatrix->setEnabled(true);
-  ckMatrixUseGlobal->setText(TextOr(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"));
   ckMatrixUseGlobal->setGeometry(S(350), S(108), S(210), S(20));
   // The matrix speed takes the tempo's place, beside its label (the tempo row hides in Matrix).
   edSpeedMatrix->setGeometry(edSpeed->geometry());
   pnlMatrixPresets->setGeometry(S(350), S(134), S(210), S(24));
   ckUseRGB1 = tick(pnlMatrixPresets, "ckUseRGB1", QStringLiteral("RGB"), 0, 2, 56);
-  ckUseWhite1 = tick(pnlMatrixPresets, "ckUseWhite1", QStringLiteral("White"), 60, 2, 70);
-  ckUseAmbar1 = tick(pnlMatrixPresets, "ckUseAmbar1", QStringLiteral("Ambar"), 134, 2, 76);
+  ckUseWhite1 = tick(pnlMatrixPresets, "ckUseWhite1", QString(), 60, 2, 70);
+  ckUseAmbar1 = tick(pnlMatrixPresets, "ckUseAmbar1", QString(), 134, 2, 76);
 
   // The Table effect's grid beside the colour choice.
-  lbGridTable = labelAt(this, "lbGridTable", QStringLiteral("Effect table: Columns=Fixtures, Lines=Steps"), 350, 80,
+  lbGridTable = labelAt(this, "lbGridTable", QString(), 350, 80,
                         210);
   lbGridTable->resize(S(210), S(32));
   lbGridTable->setWordWrap(true);
@@ -205,22 +201,17 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   // a cell it did not see pressed for a press).
   gridTable->viewport()->installEventFilter(this);
   gridTable->setContextMenuPolicy(Qt::CustomContextMenu);
-  btAddColumn = place(commandButton(QStringLiteral("Add column"), this), "btAddColumn", 220, 262, 168, 24);
-  btAddLine = place(commandButton(QStringLiteral("Add line"), this), "btAddLine", 392, 262, 168, 24);
-  btRemoveColumn = place(commandButton(QStringLiteral("Remove column"), this), "btRemoveColumn", 220, 288, 168, 24);
-  btRemoveLine = place(commandButton(QStringLiteral("Remove line"), this), "btRemoveLine", 392, 288, 168, 24);
+  btAddColumn = place(commandButton(QString(), this), "btAddColumn", 220, 262, 168, 24);
+  btAddLine = place(commandButton(QString(), this), "btAddLine", 392, 262, 168, 24);
+  btRemoveColumn = place(commandButton(QString(), this), "btRemoveColumn", 220, 288, 168, 24);
+  btRemoveLine = place(commandButton(QString(), this), "btRemoveLine", 392, 288, 168, 24);
   popupGridTable = new QMenu(this);
   popupGridTable->setObjectName(QStringLiteral("popupGridTable"));
-  mnuGridTableClear = popupGridTable->addAction(QStringLiteral("Clear"));
+  mnuGridTableClear = popupGridTable->addAction(QString());
   mnuGridTableClear->setObjectName(QStringLiteral("mnuGridTableClear"));
-  mnuGridTableAllSelected = popupGridTable->addAction(QStringLiteral("Fill all"));
+  mnuGridTableAllSelected = popupGridTable->addAction(QString());
   mnuGridTableAllSelected->setObjectName(QStringLiteral("mnuGridTableAllSelected"));
-  for (QWidget *w : std::initializer_list<QWidget *>{ckMaxSpeedOnAudio, btStrobe, ckUseRGB, ckUseWhite, ckUseAmbar,
-                                                     ckUseUV, ckFadeIn, ckFadeOut, ckMirrorEffect, ckReverse,
-                                                     ckGroupAsFixture, ckUsePixels, ckUseRGB1, ckUseWhite1,
-                                                     ckUseAmbar1, btAddColumn, btAddLine, btRemoveColumn,
-                                                     btRemoveLine, btMatrix})
-    fitCaption(w);
+  RefreshText();
 
   tmrMatrix = TfrmWizardConfigParameterChannel::CreateMatrixTimer(this, [this] { tmrMatrixTimer(); });
 
@@ -253,6 +244,63 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
 }
 
 TfrmWizardConfigParameterColor::~TfrmWizardConfigParameterColor() = default;
+
+void TfrmWizardConfigParameterColor::RefreshText() {
+  TfrmWizardConfigParameter::RefreshText();
+  lbEffect->setText(TextOr(lWizardConfigParamEffect, "Effect"));
+  setItemTexts(cbEffect, {TextOr(lWizardColorEf1, "Default"), TextOr(lWizardColorEf2, "Running color with backcolor"),
+                          TextOr(lWizardColorEf3, "Running color"), TextOr(lWizardColorEf4, "Color fade"),
+                          TextOr(lWizardColorEf5, "Matrix"), TextOr(lWizardColorEf6, "Gradient"),
+                          TextOr(lWizardColorEf7, "Table")});
+  ckMaxSpeedOnAudio->setText(TextOr(lWizardSpeedMaxOnAudioOn, "Max. speed on audio on"));
+  btStrobe->setText(TextOr(lWizardColorStrobe, "strobe"));
+  lbStrobe->setText(TextOr(lWizardColorStrobe, "strobe"));
+  lbWizardConfigColorExtraColors->setText(TextOr(lWizardConfigParamColorlbWizardConfigColorColors, "Use colors"));
+  ckUseWhite->setText(TextOr(lWizardColorUseWhite, "white"));
+  ckUseAmbar->setText(TextOr(lAmbar, "amber"));
+  ckUseUV->setText(TextOr(lUV, "UV"));
+  ckUseWhite1->setText(TextOr(lWhite, "White"));
+  ckUseAmbar1->setText(TextOr(lWizardColorAmbar, "Ambar"));
+  ckWizardColorOffDimmerOff->setText(
+      TextOr(lWizardColorOffDimmerOff, "Turn dimmer channel off when color is black/off"));
+  ckWizardStopOnListEnd->setText(TextOr(lWizardStopOnListEnd, "Stop on the last item on the list"));
+  ckFadeOut->setText(TextOr(lWizardConfigParamChannelFadeTimeOut, "Do fade out"));
+  for (QLabel *l : {lbTimeIn, lbTimeOut})
+    l->setText(TextOr(lWizardSpeed, "Tempo"));
+  ckMirrorEffect->setText(TextOr(lWizardConfigParamColorckMirrorEffect, "Mirror effect"));
+  ckReverse->setText(TextOr(lWizardColorReverse, "Reverse"));
+  ckGroupAsFixture->setText(TextOr(lWizardConfigParamColorckGroupAsFixture, "Use groups as fixtures"));
+  ckUsePixels->setText(TextOr(lWizardConfigParamUsePixel, "Use pixels"));
+  ckTableDivideFixtures->setText(TextOr(lWizardGridTableDivideFixtures, "Distribute colors across fixtures"));
+  btMatrix->setText(TextOr(lWizardConfigParamChannelMatrix, "Edit matrix effect"));
+  ckMatrixUseGlobal->setText(TextOr(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"));
+  lbGridTable->setText(TextOr(lWizardGridTable, "Effect table: Columns=Fixtures, Lines=Steps"));
+  btAddColumn->setText(TextOr(lWizardGridTableAddColumn, "Add column"));
+  btAddLine->setText(TextOr(lWizardGridTableAddLine, "Add line"));
+  btRemoveColumn->setText(TextOr(lWizardGridTableRemoveColumn, "Remove column"));
+  btRemoveLine->setText(TextOr(lWizardGridTableRemoveLine, "Remove line"));
+  mnuGridTableClear->setText(TextOr(lClear, "Clear"));
+  mnuGridTableAllSelected->setText(TextOr(lFillAll, "Fill all"));
+  effectCaptions();
+  for (QWidget *w : std::initializer_list<QWidget *>{ckMaxSpeedOnAudio, btStrobe, ckUseRGB, ckUseWhite, ckUseAmbar,
+                                                     ckUseUV, ckFadeIn, ckFadeOut, ckMirrorEffect, ckReverse,
+                                                     ckGroupAsFixture, ckUsePixels, ckUseRGB1, ckUseWhite1,
+                                                     ckUseAmbar1, btAddColumn, btAddLine, btRemoveColumn,
+                                                     btRemoveLine, btMatrix})
+    fitCaption(w);
+}
+
+void TfrmWizardConfigParameterColor::effectCaptions() {
+  // The fade-in tick and the alternate label say what they do for the effect chosen.
+  const int e = cbEffect->currentIndex();
+  const bool grid = e == EFFECT_TABLE;
+  ckFadeIn->setText(e == 0 || grid ? TextOr(lWizardConfigParamChannelFadeTimeIn, "Do fade in")
+                                   : TextOr(lWizardConfigParamColorckContinuousFade, "Color fade"));
+  fitCaption(ckFadeIn);
+  lbWizardConfigColorAlternate->setText(e == 3 ? TextOr(lWizardConfigParamColorlbWizardConfigCount, "Count")
+                                               : TextOr(lWizardConfigParamColorlbWizardConfigColorAlternate,
+                                                        "Alternate colors"));
+}
 
 TWizardParameterColor *TfrmWizardConfigParameterColor::color() const {
   return dynamic_cast<TWizardParameterColor *>(WizardParameter);
@@ -394,8 +442,7 @@ void TfrmWizardConfigParameterColor::UpdateFields() {
   setShown({ckMaxSpeedOnAudio, lbSpeed}, e != EFFECT_GRADIENT);
   setShown({ckFadeIn, lbTimeIn, edFadeIn}, e == 0 || e == 1 || e == 2 || grid);
   setShown({ckFadeOut, lbTimeOut, edFadeOut}, e == 0 || grid);
-  ckFadeIn->setText(e == 0 || grid ? QStringLiteral("Do fade in") : QStringLiteral("Color fade"));
-  fitCaption(ckFadeIn);
+  effectCaptions();
   if (e == EFFECT_MATRIX || e == EFFECT_GRADIENT) {
     setShown({edSpeed, ckTempoMs, ckTempoBPM, edBPMDiv, edBPM, ckBPMMaster, cbSequence, lbSequence}, false);
   } else {
@@ -405,7 +452,6 @@ void TfrmWizardConfigParameterColor::UpdateFields() {
   ckWizardStopOnListEnd->setVisible(e == 0 || grid);
   edAlternate->setVisible(e == 0 || e == 3);
   lbWizardConfigColorAlternate->setVisible(!edAlternate->isHidden());
-  lbWizardConfigColorAlternate->setText(e == 3 ? QStringLiteral("Count") : QStringLiteral("Alternate colors"));
   ckUsePixels->setVisible((!edAlternate->isHidden() || grid) && !(grid && ckTableDivideFixtures->isChecked()));
   ckTableDivideFixtures->setVisible(grid);
   if (visible) {

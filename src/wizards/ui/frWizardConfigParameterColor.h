@@ -24,6 +24,8 @@ public:
   explicit TfrmWizardConfigParameterColor(QWidget *owner = nullptr);
   ~TfrmWizardConfigParameterColor() override;
 
+  void RefreshText() override;
+
   static constexpr int EFFECT_COUNT = 7;
   static constexpr int EFFECT_MATRIX = 4;
   static constexpr int EFFECT_GRADIENT = 5;
@@ -92,6 +94,8 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // The captions that follow the chosen effect.
+  void effectCaptions();
   TWizardParameterColor *color() const;
   void applyFadeLimits();
   void startMatrixTimer();

@@ -11,6 +11,9 @@
 #include "wizards/classWizardParameterDimmers.h"
 #include "wizards/classWizardParameterItem.h"
 #include "wizards/ui/WizardConfigControls.h"
+#include "ui/TextOr.h"
+#include "ui/language.h"
+#include "ui/language1.h"
 
 namespace {
 using namespace wizardui;
@@ -44,35 +47,33 @@ TfrmWizardConfigParameterDimmers::TfrmWizardConfigParameterDimmers(QWidget *owne
   edSpeed->setValue(1000);
   canSetWizard = false;
 
-  lbEffect = labelAt(this, "lbEffect", QStringLiteral("Effect"), 220, 8, 56);
+  lbEffect = labelAt(this, "lbEffect", QString(), 220, 8, 56);
   cbEffect = place(new TsComboBox(this), "cbEffect", 280, 6, 180, 22);
-  cbEffect->addItems({QStringLiteral("On"), QStringLiteral("On/Off"), QStringLiteral("On/Off random"),
-                      QStringLiteral("Sine effect"), QStringLiteral("Audio"), QStringLiteral("Value list")});
 
-  lbStartOffTime = labelAt(this, "lbStartOffTime", QStringLiteral("Off time at start"), 220, 80, 136);
+  lbStartOffTime = labelAt(this, "lbStartOffTime", QString(), 220, 80, 136);
   edStartOffTime = spinBox(this, "edStartOffTime", 360, 78, 0, 5000, 40, 0);
   lbStartOffTimeMs = labelAt(this, "lbStartOffTimeMs", QStringLiteral("ms"), 444, 80, 30);
 
-  lbValues = labelAt(this, "lbValues", QStringLiteral("DMX value On/Off value"), 220, 106, 300);
+  lbValues = labelAt(this, "lbValues", QString(), 220, 106, 300);
   edDimmer = spinBox(this, "edDimmer", 220, 128, 0, 255, 1, 0);
   edDimmerOff = spinBox(this, "edDimmerOff", 304, 128, 0, 255, 1, 0);
 
-  lbIncrease = labelAt(this, "lbIncrease", QStringLiteral("Increase"), 220, 160, 80);
+  lbIncrease = labelAt(this, "lbIncrease", QString(), 220, 160, 80);
   edIncrease = spinBox(this, "edIncrease", 304, 158, 0, 350, 10, 0);
-  lbAlternate = labelAt(this, "lbAlternate", QStringLiteral("Alternate count on/off"), 220, 188, 150);
+  lbAlternate = labelAt(this, "lbAlternate", QString(), 220, 188, 150);
   edAlternateCountOn = spinBox(this, "edAlternateCountOn", 374, 186, 0, 50, 1, 0);
   edAlternateCountOff = spinBox(this, "edAlternateCountOff", 458, 186, 1, 50, 1, 1);
 
-  lbFadeIn = labelAt(this, "lbFadeIn", QStringLiteral("Do fade in"), 220, 216, 150);
+  lbFadeIn = labelAt(this, "lbFadeIn", QString(), 220, 216, 150);
   edFadeIn = spinBox(this, "edFadeIn", 374, 214, 0, 30000, 40, 0);
   lbFadeInMs = labelAt(this, "lbFadeInMs", QStringLiteral("ms"), 458, 216, 30);
-  lbFadeOut = labelAt(this, "lbFadeOut", QStringLiteral("Do fade out"), 220, 244, 150);
+  lbFadeOut = labelAt(this, "lbFadeOut", QString(), 220, 244, 150);
   edFadeOut = spinBox(this, "edFadeOut", 374, 242, 0, 30000, 40, 0);
   lbFadeOutMs = labelAt(this, "lbFadeOutMs", QStringLiteral("ms"), 458, 244, 30);
 
-  ckMirrorEffect = tick(this, "ckMirrorEffect", QStringLiteral("Mirror"), 220, 272, 100);
-  ckReverse = tick(this, "ckReverse", QStringLiteral("Reverse"), 324, 272, 100);
-  ckGroupAsFixture = tick(this, "ckGroupAsFixture", QStringLiteral("Group as fixture"), 220, 296, 200);
+  ckMirrorEffect = tick(this, "ckMirrorEffect", QString(), 220, 272, 100);
+  ckReverse = tick(this, "ckReverse", QString(), 324, 272, 100);
+  ckGroupAsFixture = tick(this, "ckGroupAsFixture", QString(), 220, 296, 200);
   bv3 = bevel(this, "bv3", 220, 322, 340);
 
   // The value list.
@@ -90,6 +91,7 @@ TfrmWizardConfigParameterDimmers::TfrmWizardConfigParameterDimmers(QWidget *owne
   lbSequence->setGeometry(S(220), S(528), S(80), S(20));
   cbSequence->setGeometry(S(300), S(526), S(200), S(24));
   btOk->setGeometry(S(480), S(580), S(80), S(26));
+  RefreshText();
 
   auto write = [this] { SetParamsToWizard(); };
   for (QSpinBox *e : {edDimmer, edDimmerOff, edStartOffTime, edIncrease, edAlternateCountOn, edAlternateCountOff,
@@ -107,6 +109,23 @@ TfrmWizardConfigParameterDimmers::TfrmWizardConfigParameterDimmers(QWidget *owne
 }
 
 TfrmWizardConfigParameterDimmers::~TfrmWizardConfigParameterDimmers() = default;
+
+void TfrmWizardConfigParameterDimmers::RefreshText() {
+  TfrmWizardConfigParameter::RefreshText();
+  lbEffect->setText(TextOr(lWizardConfigParamEffect, "Effect"));
+  setItemTexts(cbEffect, {TextOr(lWizardDimmerEf1, "On"), TextOr(lWizardDimmerEf2, "On/Off"),
+                          TextOr(lWizardDimmerEf3, "On/Off random"), TextOr(lWizardDimmerEf4, "Sine effect"),
+                          TextOr(lWizardDimmerEf5, "Audio"), TextOr(lWizardDimmerEf6, "Value list")});
+  lbStartOffTime->setText(TextOr(lWizardConfigParamChannelOffTime, "Off time at start"));
+  lbValues->setText(TextOr(lWizardConfigParamChannel, "DMX value On/Off value"));
+  lbIncrease->setText(TextOr(lWizardConfigParamChannelIncrease, "Increase"));
+  lbAlternate->setText(TextOr(lWizardConfigParamChannelAlternate, "Alternate count on/off"));
+  lbFadeIn->setText(TextOr(lWizardConfigParamChannelFadeTimeIn, "Do fade in"));
+  lbFadeOut->setText(TextOr(lWizardConfigParamChannelFadeTimeOut, "Do fade out"));
+  ckMirrorEffect->setText(TextOr(lWizardConfigParamMirror, "Mirror"));
+  ckReverse->setText(TextOr(lWizardConfigParamChannelReverse, "Reverse"));
+  ckGroupAsFixture->setText(TextOr(lWizardConfigParamGroupAsFixture, "Group as fixture"));
+}
 
 TWizardParameterDimmers *TfrmWizardConfigParameterDimmers::dimmers() const {
   return dynamic_cast<TWizardParameterDimmers *>(WizardParameter);

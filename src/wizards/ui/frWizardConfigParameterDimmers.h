@@ -19,6 +19,8 @@ public:
   explicit TfrmWizardConfigParameterDimmers(QWidget *owner = nullptr);
   ~TfrmWizardConfigParameterDimmers() override;
 
+  void RefreshText() override;
+
   static constexpr int EFFECT_COUNT = 6;
   // The controls whose visibility follows the effect, by object name.
   static const QStringList &EffectControlNames();

@@ -11,6 +11,9 @@
 #include "wizards/classWizardParameterItem.h"
 #include "wizards/classWizardParameterMacro.h"
 #include "wizards/ui/WizardConfigControls.h"
+#include "ui/TextOr.h"
+#include "ui/language.h"
+#include "ui/language1.h"
 
 namespace {
 using namespace wizardui;
@@ -25,7 +28,7 @@ TfrmWizardConfigParameterMacro::TfrmWizardConfigParameterMacro(QWidget *owner) :
   edSpeed->setValue(100);
   canSetWizard = false;
 
-  ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QStringLiteral("Max. speed on audio on"), 360, 54, 200);
+  ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QString(), 360, 54, 200);
   lstParam1->setGeometry(S(220), S(84), S(128), S(300));
   btAdd->setGeometry(S(352), S(150), S(54), S(24));
   btRemove->setGeometry(S(352), S(178), S(54), S(24));
@@ -33,15 +36,16 @@ TfrmWizardConfigParameterMacro::TfrmWizardConfigParameterMacro(QWidget *owner) :
   btParamUp->setGeometry(S(410), S(388), S(74), S(24));
   btParamDown->setGeometry(S(486), S(388), S(74), S(24));
   ckWizardStopOnListEnd =
-      tick(this, "ckWizardStopOnListEnd", QStringLiteral("Stop on the last item on the list"), 220, 420, 340);
+      tick(this, "ckWizardStopOnListEnd", QString(), 220, 420, 340);
   lbWizardConfigMacroAlternate =
-      labelAt(this, "lbWizardConfigMacroAlternate", QStringLiteral("Alternate"), 220, 448, 120);
+      labelAt(this, "lbWizardConfigMacroAlternate", QString(), 220, 448, 120);
   edAlternate = spinBox(this, "edAlternate", 344, 446, 0, 100, 1, 0);
-  ckMirrorEffect = tick(this, "ckMirrorEffect", QStringLiteral("Mirror"), 220, 476, 120);
-  ckReverse = tick(this, "ckReverse", QStringLiteral("Reverse"), 344, 476, 120);
+  ckMirrorEffect = tick(this, "ckMirrorEffect", QString(), 220, 476, 120);
+  ckReverse = tick(this, "ckReverse", QString(), 344, 476, 120);
   lbSequence->setGeometry(S(220), S(508), S(80), S(20));
   cbSequence->setGeometry(S(300), S(506), S(200), S(24));
   btOk->setGeometry(S(480), S(652), S(80), S(26));
+  RefreshText();
 
   for (QCheckBox *c : {ckMirrorEffect, ckReverse, ckWizardStopOnListEnd, ckMaxSpeedOnAudio})
     connect(c, &QCheckBox::clicked, this, [this] { ckTempoMsClick(); });
@@ -51,6 +55,15 @@ TfrmWizardConfigParameterMacro::TfrmWizardConfigParameterMacro(QWidget *owner) :
 }
 
 TfrmWizardConfigParameterMacro::~TfrmWizardConfigParameterMacro() = default;
+
+void TfrmWizardConfigParameterMacro::RefreshText() {
+  TfrmWizardConfigParameter::RefreshText();
+  ckMaxSpeedOnAudio->setText(TextOr(lWizardSpeedMaxOnAudioOn, "Max. speed on audio on"));
+  ckWizardStopOnListEnd->setText(TextOr(lWizardStopOnListEnd, "Stop on the last item on the list"));
+  lbWizardConfigMacroAlternate->setText(TextOr(lWizardConfigParamAlternate, "Alternate"));
+  ckMirrorEffect->setText(TextOr(lWizardConfigParamMirror, "Mirror"));
+  ckReverse->setText(TextOr(lWizardConfigParamChannelReverse, "Reverse"));
+}
 
 TWizardParameterMacro *TfrmWizardConfigParameterMacro::macro() const {
   return dynamic_cast<TWizardParameterMacro *>(WizardParameter);

@@ -17,6 +17,8 @@ public:
   explicit TfrmWizardConfigParameterMacro(QWidget *owner = nullptr);
   ~TfrmWizardConfigParameterMacro() override;
 
+  void RefreshText() override;
+
   void btSaveClick() override;
 
   QCheckBox *ckMaxSpeedOnAudio, *ckWizardStopOnListEnd, *ckMirrorEffect, *ckReverse;

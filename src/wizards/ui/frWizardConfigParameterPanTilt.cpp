@@ -26,13 +26,17 @@
 #include "wizards/ui/frWizardConfigParameterChannel.h"
 #include "wizards/ui/frWizardConfigParameterPanTiltPattern.h"
 #include "ui/TextOr.h"
+#include "ui/language.h"
 #include "ui/language1.h"
 
 namespace {
 using namespace wizardui;
 
-const QString kPanTiltCustomPattern = QStringLiteral("Custom");
-const QString kPanTiltDefaultSequence = QStringLiteral("default");
+// The last entry of the pattern list stands for a pattern of the parameter's own, whatever it
+// reads in the desk's language.
+bool customPattern(const QComboBox *patterns) {
+  return patterns->currentIndex() < 0 || patterns->currentIndex() == patterns->count() - 1;
+}
 
 }  // namespace
 
@@ -103,19 +107,16 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
   edBPM->setValue(120);
   canSetWizard = false;
 
-  lbEffect = labelAt(this, "lbEffect", QStringLiteral("Effect"), 220, 8, 56);
+  lbEffect = labelAt(this, "lbEffect", QString(), 220, 8, 56);
   cbEffect = place(new TsComboBox(this), "cbEffect", 280, 6, 280, 22);
-  cbEffect->addItems({QStringLiteral("Move between patterns"), QStringLiteral("Move/goto between positions in list"),
-                      QStringLiteral("Spin around"), QStringLiteral("Random position"),
-                      QStringLiteral("Two position - Matrix")});
 
   // Effect 0: the pattern and its editors; effect 1: the named-position lists; effect 4: the
   // matrix. They share one place, as they never show together.
-  lbPattern = labelAt(this, "lbPattern", QStringLiteral("Pattern"), 220, 82, 70);
+  lbPattern = labelAt(this, "lbPattern", QString(), 220, 82, 70);
   cbPattern = place(new TsComboBox(this), "cbPattern", 294, 80, 200, 22);
-  btPatternEditor = place(commandButton(QStringLiteral("Pattern editor"), this), "btPatternEditor", 220, 108, 160, 24);
+  btPatternEditor = place(commandButton(QString(), this), "btPatternEditor", 220, 108, 160, 24);
   btPatternRandom =
-      place(commandButton(QStringLiteral("Random position"), this), "btPatternRandom", 384, 108, 160, 24);
+      place(commandButton(QString(), this), "btPatternRandom", 384, 108, 160, 24);
   lstParam1->setGeometry(S(220), S(80), S(150), S(160));
   btAdd->setGeometry(S(374), S(80), S(60), S(24));
   btRemove->setGeometry(S(374), S(108), S(60), S(24));
@@ -128,73 +129,63 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
   pnlMatrixPresets->setVisible(false);
   pnlMatrix->setGeometry(S(220), S(80), S(120), S(120));
   FSuperFastLEDPreview = TfrmWizardConfigParameterChannel::CreateMatrixPreview(pnlMatrix);
-  btMatrix->setText(TextOr(lWizardConfigParamChannelMatrix, "Edit matrix effect"));
   btMatrix->setGeometry(S(350), S(80), S(160), S(24));
   btMatrix->setEnabled(true);
   edSpeedMatrix->setGeometry(edSpeed->geometry());
   edSpeedMatrix->setRange(-400, 400);
   edSpeedMatrix->setSingleStep(50);
   edSpeedMatrix->setValue(100);
-  lbPosMatrix1 = labelAt(this, "lbPosMatrix1", QStringLiteral("Position (pixel off)"), 350, 110, 200);
+  lbPosMatrix1 = labelAt(this, "lbPosMatrix1", QString(), 350, 110, 200);
   cbPosMatrix1 = place(new TsComboBox(this), "cbPosMatrix1", 350, 130, 200, 22);
-  lbPosMatrix2 = labelAt(this, "lbPosMatrix2", QStringLiteral("Position (pixel on)"), 350, 158, 200);
+  lbPosMatrix2 = labelAt(this, "lbPosMatrix2", QString(), 350, 158, 200);
   cbPosMatrix2 = place(new TsComboBox(this), "cbPosMatrix2", 350, 178, 200, 22);
 
-  lbZoom = labelAt(this, "lbZoom", QStringLiteral("Zoom"), 220, 252, 70);
+  lbZoom = labelAt(this, "lbZoom", QString(), 220, 252, 70);
   edZoom = spinBox(this, "edZoom", 294, 250, 0, 350, 10, 100);
-  ckSmooth = tick(this, "ckSmooth", QStringLiteral("Smooth movement"), 220, 280, 170);
-  ckPair = tick(this, "ckPair", QStringLiteral("Use pairs"), 394, 280, 160);
-  ckStop = tick(this, "ckStop", QStringLiteral("Stop"), 220, 304, 170);
-  lbAlternate = labelAt(this, "lbAlternate", QStringLiteral("Alternate"), 220, 330, 70);
+  ckSmooth = tick(this, "ckSmooth", QString(), 220, 280, 170);
+  ckPair = tick(this, "ckPair", QString(), 394, 280, 160);
+  ckStop = tick(this, "ckStop", QString(), 220, 304, 170);
+  lbAlternate = labelAt(this, "lbAlternate", QString(), 220, 330, 70);
   edAlternate = spinBox(this, "edAlternate", 294, 328, 0, 200, 1, 0);
-  ckStepByStep = tick(this, "ckStepByStep", QStringLiteral("Execute fixture by fixture/group by group"), 220, 356, 340);
-  lbSpinAroundWhat = labelAt(this, "lbSpinAroundWhat", QStringLiteral("Base position"), 220, 384, 100);
+  ckStepByStep = tick(this, "ckStepByStep", QString(), 220, 356, 340);
+  lbSpinAroundWhat = labelAt(this, "lbSpinAroundWhat", QString(), 220, 384, 100);
   cbSpinAroundWhat = place(new TsComboBox(this), "cbSpinAroundWhat", 324, 382, 236, 22);
-  lbStayStartPosition = labelAt(this, "lbStayStartPosition",
-                                QStringLiteral("Wait time (delay) at the initial/starting position"), 220, 410, 340);
+  lbStayStartPosition = labelAt(this, "lbStayStartPosition", QString(), 220, 410, 340);
   edStayStartPosition = spinBox(this, "edStayStartPosition", 220, 432, 0, 10000, 40, 0);
   lbStayStartPositionMs = labelAt(this, "lbStayStartPositionMs", QStringLiteral("ms"), 304, 434, 30);
-  ckGroupAsFixture = tick(this, "ckGroupAsFixture", QStringLiteral("Use groups as fixtures"), 220, 462, 340);
-  ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QStringLiteral("Max. speed on audio on"), 220, 486, 340);
+  ckGroupAsFixture = tick(this, "ckGroupAsFixture", QString(), 220, 462, 340);
+  ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QString(), 220, 486, 340);
   lbSequence->setGeometry(S(220), S(514), S(80), S(20));
   cbSequence->setGeometry(S(300), S(512), S(200), S(24));
   btOk->setGeometry(S(800), S(660), S(80), S(26));
 
   // The spin around a base position, in the right column.
-  ckInvert = tick(this, "ckInvert", QStringLiteral("Invert"), 580, 80, 300);
-  ckSpinLockPan = tick(this, "ckSpinLockPan", QStringLiteral("Lock pan"), 580, 106, 110);
+  ckInvert = tick(this, "ckInvert", QString(), 580, 80, 300);
+  ckSpinLockPan = tick(this, "ckSpinLockPan", QString(), 580, 106, 110);
   edSpinLockPan = spinBox(this, "edSpinLockPan", 694, 104, -15000, 15000, 1000, 0);
-  ckSpinLockTilt = tick(this, "ckSpinLockTilt", QStringLiteral("Lock tilt"), 580, 132, 110);
+  ckSpinLockTilt = tick(this, "ckSpinLockTilt", QString(), 580, 132, 110);
   edSpinLockTilt = spinBox(this, "edSpinLockTilt", 694, 130, -15000, 15000, 1000, 0);
-  lbSpinPoints = labelAt(this, "lbSpinPoints", QStringLiteral("Spin points"), 580, 160, 110);
+  lbSpinPoints = labelAt(this, "lbSpinPoints", QString(), 580, 160, 110);
   edSpinPoints = spinBox(this, "edSpinPoints", 694, 158, 5, 100, 5, 5);
-  lbSpinIncrease = labelAt(this, "lbSpinIncrease", QStringLiteral("Increase degrees"), 580, 188, 110);
+  lbSpinIncrease = labelAt(this, "lbSpinIncrease", QString(), 580, 188, 110);
   edSpinIncrease = spinBox(this, "edSpinIncrease", 694, 186, -270, 270, 10, 0);
-  lbSpinLens = labelAt(this, "lbSpinLens", QStringLiteral("Lens"), 580, 216, 110);
+  lbSpinLens = labelAt(this, "lbSpinLens", QString(), 580, 216, 110);
   edSpinLens = spinBox(this, "edSpinLens", 694, 214, -5000, 5000, 50, 0);
-  ckSpinLockLens = tick(this, "ckSpinLockLens", QStringLiteral("Fixed lens"), 580, 242, 300);
-  lbStyle = labelAt(this, "lbStyle", QStringLiteral("Style"), 580, 268, 100);
+  ckSpinLockLens = tick(this, "ckSpinLockLens", QString(), 580, 242, 300);
+  lbStyle = labelAt(this, "lbStyle", QString(), 580, 268, 100);
   for (int i = 0; i < STYLE_COUNT; ++i) {
     auto *b = place(new QToolButton(this), "", 580 + (i % 7) * 42, 290 + (i / 7) * 42, 38, 38);
     b->setObjectName(QStringLiteral("btSpinAroundStyle%1").arg(i));
     b->setCheckable(true);
     b->setIcon(SpinStyleGlyph(i));
     b->setIconSize(QSize(S(28), S(28)));
-    b->setToolTip(QStringLiteral("Style %1").arg(i));
     connect(b, &QToolButton::clicked, this, [this, i] { btSpinAroundStyle0Click(i); });
     btSpinAroundStyle[static_cast<size_t>(i)] = b;
   }
-  lbDimmerEffect = labelAt(this, "lbDimmerEffect", QStringLiteral("Dimmer effect"), 580, 380, 300);
+  lbDimmerEffect = labelAt(this, "lbDimmerEffect", QString(), 580, 380, 300);
   cbDimmerEffect = place(new TsComboBox(this), "cbDimmerEffect", 580, 400, 300, 22);
-  cbDimmerEffect->addItems({QStringLiteral("No effect"), QStringLiteral("Dimmer off when tilt increases"),
-                            QStringLiteral("Dimmer off when tilt decreases"),
-                            QStringLiteral("Dimmer off when pan increases"),
-                            QStringLiteral("Dimmer off when pan decreases")});
-  lbColorEffect = labelAt(this, "lbColorEffect", QStringLiteral("Color effect"), 580, 428, 300);
+  lbColorEffect = labelAt(this, "lbColorEffect", QString(), 580, 428, 300);
   cbColorEffect = place(new TsComboBox(this), "cbColorEffect", 580, 448, 300, 22);
-  cbColorEffect->addItems({QStringLiteral("No effect"), QStringLiteral("Color when tilt increases"),
-                           QStringLiteral("Color when tilt decreases"), QStringLiteral("Color when pan increases"),
-                           QStringLiteral("Color when pan decreases")});
   pnlColor = place(new QWidget(this), "pnlColor", 520, 476, 372, 60);
   frameWizardColor = new TfrmChooseWizardColor(pnlColor);
   frameWizardColor->setObjectName(QStringLiteral("frameWizardColor"));
@@ -203,9 +194,7 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
 
   tmrMatrix = TfrmWizardConfigParameterChannel::CreateMatrixTimer(this, [this] { tmrMatrixTimer(); });
 
-  for (QWidget *w : std::initializer_list<QWidget *>{ckStepByStep, lbStayStartPosition, ckGroupAsFixture, btPatternEditor,
-                                                     btPatternRandom, btMatrix, ckSpinLockPan, ckSpinLockTilt})
-    fitCaption(w);
+  RefreshText();
 
   for (QSpinBox *e : {edZoom, edSpinPoints, edSpinIncrease, edSpinLens, edStayStartPosition, edSpeedMatrix})
     connect(e, &QSpinBox::valueChanged, this, [this] { edZoomChange(); });
@@ -229,6 +218,76 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
 }
 
 TfrmWizardConfigParameterPanTilt::~TfrmWizardConfigParameterPanTilt() = default;
+
+void TfrmWizardConfigParameterPanTilt::RefreshText() {
+  TfrmWizardConfigParameter::RefreshText();
+  lbEffect->setText(TextOr(lWizardConfigParamEffect, "Effect"));
+  setItemTexts(cbEffect, {TextOr(lWizardPanTiltEf1, "Move between patterns"),
+                          TextOr(lWizardPanTiltEf2, "Move/goto between positions in list"),
+                          TextOr(lWizardPanTiltEf3, "Spin around"), TextOr(lWizardPanTiltEf4, "Random position"),
+                          TextOr(lWizardPanTiltEf5, "Two position - Matrix")});
+  lbPattern->setText(TextOr(lWizardConfigParamPattern, "Pattern"));
+  btPatternEditor->setText(TextOr(lWizardConfigParamPatternEditor, "Pattern editor"));
+  btPatternRandom->setText(TextOr(lWizardPanTiltRandomPosition, "Random position"));
+  btMatrix->setText(TextOr(lWizardConfigParamChannelMatrix, "Edit matrix effect"));
+  lbPosMatrix1->setText(TextOr(lWizardPanTiltlbPosMatrix1, "Position (pixel off)"));
+  lbPosMatrix2->setText(TextOr(lWizardPanTiltlbPosMatrix2, "Position (pixel on)"));
+  lbZoom->setText(TextOr(lWizardConfigParamZoom, "Zoom"));
+  ckSmooth->setText(TextOr(lWizardConfigParamSmooth, "Smooth movement"));
+  ckPair->setText(TextOr(lWizardConfigParamPair, "Use pairs"));
+  ckStop->setText(TextOr(lWizardConfigParamStop, "Stop"));
+  lbAlternate->setText(TextOr(lWizardConfigParamAlternate, "Alternate"));
+  ckStepByStep->setText(TextOr(lWizardPanTilStepByStep, "Execute fixture by fixture/group by group"));
+  lbSpinAroundWhat->setText(TextOr(lWizardConfigParamSpinArroundWhat, "Base position"));
+  lbStayStartPosition->setText(stayCaption());
+  ckGroupAsFixture->setText(TextOr(lWizardConfigParamColorckGroupAsFixture, "Use groups as fixtures"));
+  ckMaxSpeedOnAudio->setText(TextOr(lWizardSpeedMaxOnAudioOn, "Max. speed on audio on"));
+  ckInvert->setText(TextOr(lWizardConfigParamInvert, "Invert"));
+  ckSpinLockPan->setText(TextOr(lWizardConfigParamSpinLockPan, "Lock pan"));
+  ckSpinLockTilt->setText(TextOr(lWizardConfigParamSpinLockTilt, "Lock tilt"));
+  lbSpinPoints->setText(TextOr(lWizardConfigParamSpinPoints, "Spin points"));
+  lbSpinIncrease->setText(TextOr(lWizardConfigParamSpinIncrease, "Increase degrees"));
+  lbSpinLens->setText(TextOr(lWizardPanTiltLens, "Lens"));
+  ckSpinLockLens->setText(TextOr(lWizardPanTiltFixedLens, "Fixed lens"));
+  lbStyle->setText(TextOr(lWizardPanTiltStyle, "Style"));
+  for (int i = 0; i < STYLE_COUNT; ++i)
+    btSpinAroundStyle[static_cast<size_t>(i)]->setToolTip(
+        FillPlaceholders(TextOr(lWizardPanTiltStyleNumber, "Style %1"), QString::number(i)));
+  lbDimmerEffect->setText(TextOr(lWizardPTDimmerEffect, "Dimmer effect"));
+  setItemTexts(cbDimmerEffect, {TextOr(lWizardPTDimmerEffectOff, "No effect"),
+                                TextOr(lWizardPTDimmerEffectTiltInc, "Dimmer off when tilt increases"),
+                                TextOr(lWizardPTDimmerEffectTiltDec, "Dimmer off when tilt decreases"),
+                                TextOr(lWizardPTDimmerEffectPanInc, "Dimmer off when pan increases"),
+                                TextOr(lWizardPTDimmerEffectPanDec, "Dimmer off when pan decreases")});
+  lbColorEffect->setText(TextOr(lWizardPTColorEffect, "Color effect"));
+  setItemTexts(cbColorEffect, {TextOr(lWizardPTColorEffectOff, "No effect"),
+                               TextOr(lWizardPTColorEffectTiltInc, "Color when tilt increases"),
+                               TextOr(lWizardPTColorEffectTiltDec, "Color when tilt decreases"),
+                               TextOr(lWizardPTColorEffectPanInc, "Color when pan increases"),
+                               TextOr(lWizardPTColorEffectPanDec, "Color when pan decreases")});
+  // The first base position and the last pattern stand for none and for the parameter's own.
+  if (cbSpinAroundWhat->count() > 0) {
+    const QSignalBlocker block(cbSpinAroundWhat);
+    cbSpinAroundWhat->setItemText(0, TextOr(lWizardPanTiltNoPosition, "* No position"));
+  }
+  if (cbPattern->count() > 0) {
+    const QSignalBlocker block(cbPattern);
+    cbPattern->setItemText(cbPattern->count() - 1, TextOr(lCustom, "Custom"));
+  }
+  for (QWidget *w : std::initializer_list<QWidget *>{ckStepByStep, lbStayStartPosition, ckGroupAsFixture, btPatternEditor,
+                                                     btPatternRandom, btMatrix, ckSpinLockPan, ckSpinLockTilt})
+    fitCaption(w);
+}
+
+QString TfrmWizardConfigParameterPanTilt::stayCaption() const {
+  return cbEffect->currentIndex() == PANTILT_EFFECT_SPIN
+             ? TextOr(lWizardPanTiltEffectTimeAdjust, "Effect and movement syncronize adjust")
+             : TextOr(lWizardPanTiltWaitAtStart, "Wait time (delay) at the initial/starting position");
+}
+
+QString TfrmWizardConfigParameterPanTilt::basePositionName() const {
+  return cbSpinAroundWhat->currentIndex() == 0 ? NO_POSITION_NAME : cbSpinAroundWhat->currentText();
+}
 
 TWizardParameterPanTilt *TfrmWizardConfigParameterPanTilt::panTilt() const {
   return dynamic_cast<TWizardParameterPanTilt *>(WizardParameter);
@@ -258,14 +317,14 @@ void TfrmWizardConfigParameterPanTilt::RefreshParam1List() {
     const QString was = c->currentText();
     c->clear();
     if (c == cbSpinAroundWhat) {
-      c->addItem(NO_POSITION_NAME);
+      c->addItem(TextOr(lWizardPanTiltNoPosition, "* No position"));
       c->addItems(names);
       if (!FUnknownBasePosition.isEmpty() && !names.contains(FUnknownBasePosition))
         c->addItem(FUnknownBasePosition);
     } else if (c == cbPattern) {
       for (int i = 0; i < WizardParameterPanTiltPatternPresets.Count(); ++i)
         c->addItem(WizardParameterPanTiltPatternPresets.Names(i));
-      c->addItem(kPanTiltCustomPattern);
+      c->addItem(TextOr(lCustom, "Custom"));
     } else {
       c->addItems(names);
     }
@@ -337,7 +396,7 @@ void TfrmWizardConfigParameterPanTilt::SetParamsToUi(TWizardParameterItem *item)
   setQuietly(edSpeed, milliseconds(p->Speed()));
   {
     const QSignalBlocker block(cbSpinAroundWhat);
-    const int row = cbSpinAroundWhat->findText(base, Qt::MatchExactly);
+    const int row = base == NO_POSITION_NAME ? 0 : cbSpinAroundWhat->findText(base, Qt::MatchExactly);
     cbSpinAroundWhat->setCurrentIndex(row >= 0 ? row : std::min(1, cbSpinAroundWhat->count() - 1));
   }
   for (auto [combo, name] : {std::pair{cbPosMatrix1, p->PositionMatrix1()}, std::pair{cbPosMatrix2, p->PositionMatrix2()}}) {
@@ -377,7 +436,7 @@ void TfrmWizardConfigParameterPanTilt::SetParamsToWizardParameter() {
   for (int i = 0; i < lstParam2->count(); ++i)
     positions << lstParam2->item(i)->text();
   const bool namedPositionsChanged =
-      positions != p->PositionList || cbSpinAroundWhat->currentText() != p->BasePositionName();
+      positions != p->PositionList || basePositionName() != p->BasePositionName();
   p->PositionList = positions;
   p->SetSmooth(ckSmooth->isChecked());
   p->SetUsePair(ckPair->isChecked());
@@ -395,11 +454,10 @@ void TfrmWizardConfigParameterPanTilt::SetParamsToWizardParameter() {
   p->SetSpinLockLens(ckSpinLockLens->isChecked());
   p->SetStopLastPos(ckStop->isChecked());
   p->SetSpeed(cycles(edSpeed->value()));
-  p->SetBasePositionName(cbSpinAroundWhat->currentText());
+  p->SetBasePositionName(basePositionName());
   p->SetSpinStyle(SelectedSpinStyle());
   p->SetStayStartPostion(cycles(edStayStartPosition->value()));
-  const bool custom = cbPattern->currentIndex() < 0 || cbPattern->currentText() == kPanTiltCustomPattern;
-  p->SetPatternName(custom ? QString() : cbPattern->currentText());
+  p->SetPatternName(customPattern(cbPattern) ? QString() : cbPattern->currentText());
   p->SetSelectedName(QString());
   TempoToWizardParameter();
   p->SetMaxSpeedOnAudio(ckMaxSpeedOnAudio->isChecked());
@@ -427,9 +485,9 @@ void TfrmWizardConfigParameterPanTilt::showEffectControls() {
   const TWizardParameterPanTilt *p = panTilt();
   const int effect = cbEffect->currentIndex();
   auto tempo = [&] { showAll({edSpeed, ckTempoMs, ckTempoBPM, ckBPMMaster, edBPM, edBPMDiv, lbSpeed}); };
-  auto stay = [&](const QString &caption, int max) {
+  auto stay = [&](int max) {
     showAll({lbStayStartPosition, edStayStartPosition, lbStayStartPositionMs});
-    lbStayStartPosition->setText(caption);
+    lbStayStartPosition->setText(stayCaption());
     const QSignalBlocker block(edStayStartPosition);
     edStayStartPosition->setMaximum(max);
   };
@@ -439,7 +497,7 @@ void TfrmWizardConfigParameterPanTilt::showEffectControls() {
       tempo();
       showAll({ckStop, lbZoom, edZoom, btPatternEditor, btPatternRandom, lbPattern, cbPattern, ckSmooth, ckPair,
                lbSpinAroundWhat, cbSpinAroundWhat});
-      stay(QStringLiteral("Wait time (delay) at the initial/starting position"), 10000);
+      stay(10000);
       sequence();
       break;
     case PANTILT_EFFECT_LIST:
@@ -457,7 +515,7 @@ void TfrmWizardConfigParameterPanTilt::showEffectControls() {
         b->setVisible(true);
       if (!p || !p->IsMaster())
         showAll({lbSpinLens, edSpinLens, ckSpinLockLens});
-      stay(QStringLiteral("Effect and movement syncronize adjust"), 2000);
+      stay(2000);
       sequence();
       break;
     case PANTILT_EFFECT_RANDOM:
@@ -527,7 +585,7 @@ void TfrmWizardConfigParameterPanTilt::cbPatternChange() {
   TWizardParameterPanTilt *p = panTilt();
   if (!p || !canSetWizard)
     return;
-  const bool custom = cbPattern->currentText() == kPanTiltCustomPattern;
+  const bool custom = customPattern(cbPattern);
   TWizardParameter::TPause pause;
   p->SetPatternName(custom ? QString() : cbPattern->currentText());
 }
@@ -536,7 +594,7 @@ void TfrmWizardConfigParameterPanTilt::btPatternEditorClick() {
   TWizardParameterPanTilt *p = panTilt();
   if (!p)
     return;
-  if (cbPattern->currentText() != kPanTiltCustomPattern) {
+  if (!customPattern(cbPattern)) {
     // The pattern is edited as it stands: it no longer follows a shape.
     const QSignalBlocker block(cbPattern);
     cbPattern->setCurrentIndex(cbPattern->count() - 1);

@@ -25,6 +25,8 @@ public:
   explicit TfrmWizardConfigParameterPanTilt(QWidget *owner = nullptr);
   ~TfrmWizardConfigParameterPanTilt() override;
 
+  void RefreshText() override;
+
   static constexpr int EFFECT_COUNT = 5;
   static constexpr int STYLE_COUNT = 14;
   // The controls whose visibility follows the effect, by object name.
@@ -101,6 +103,10 @@ private:
   void selectStyle(int style);
   void startMatrixTimer();
   QStringList positionNames() const;
+  // What the stay time's label reads for the chosen effect.
+  QString stayCaption() const;
+  // The base position chosen as the parameter stores it (the first entry is none).
+  QString basePositionName() const;
   // A base position name the list does not hold, shown as an extra entry and kept as it is.
   QString FUnknownBasePosition;
 };

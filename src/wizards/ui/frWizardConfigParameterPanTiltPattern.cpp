@@ -53,8 +53,8 @@ TfrmWizardConfigParameterPanTiltPattern::TfrmWizardConfigParameterPanTiltPattern
   setObjectName(QStringLiteral("frmWizardConfigParameterPanTiltPattern"));
   setWindowTitle(TextOr(lWizardPanTiltPatternEditor, "Pattern editor"));
   setFixedSize(S(560), S(500));
-  lbPan = labelAt(this, "lbPan", QStringLiteral("Pan"), 44, 8, 90);
-  lbTilt = labelAt(this, "lbTilt", QStringLiteral("Tilt"), 134, 8, 90);
+  lbPan = labelAt(this, "lbPan", TextOr(lPan, "Pan"), 44, 8, 90);
+  lbTilt = labelAt(this, "lbTilt", TextOr(lTilt, "Tilt"), 134, 8, 90);
   // The numbered position buttons are a picker's numbers and stay plain buttons.
   for (int i = 0; i < POSITION_COUNT; ++i) {
     const int y = 30 + i * 28;
@@ -74,9 +74,9 @@ TfrmWizardConfigParameterPanTiltPattern::TfrmWizardConfigParameterPanTiltPattern
           WriteCurrentStep();
       });
   }
-  lbQtd = labelAt(this, "lbQtd", QStringLiteral("Number of positions in the pattern"), 240, 30, 240);
+  lbQtd = labelAt(this, "lbQtd", TextOr(lWizardPanTiltPatternEditorQtd, "Number of positions in the pattern"), 240, 30, 240);
   edQtd = spinBox(this, "edQtd", 240, 52, 1, POSITION_COUNT, 1, 1);
-  lbZoom = labelAt(this, "lbZoom", QStringLiteral("Zoom"), 240, 84, 100);
+  lbZoom = labelAt(this, "lbZoom", TextOr(lWizardConfigParamZoom, "Zoom"), 240, 84, 100);
   edZoom = spinBox(this, "edZoom", 240, 106, 10, 350, 10, 100);
   lbEditing = labelAt(this, "lbEditing", QStringLiteral("1/1"), 240, 146, 120);
   QFont big = lbEditing->font();
@@ -84,10 +84,10 @@ TfrmWizardConfigParameterPanTiltPattern::TfrmWizardConfigParameterPanTiltPattern
   big.setBold(true);
   lbEditing->setFont(big);
   lbEditing->resize(S(200), S(28));
-  btUp = place(new TsBitBtn(QStringLiteral("Move up"), this), "btUp", 240, 180, 110, 26);
-  btDown = place(new TsBitBtn(QStringLiteral("Move down"), this), "btDown", 354, 180, 110, 26);
-  btAdd = place(new TsBitBtn(QStringLiteral("Add"), this), "btAdd", 240, 212, 110, 26);
-  btRemove = place(new TsBitBtn(QStringLiteral("Remove"), this), "btRemove", 354, 212, 110, 26);
+  btUp = place(new TsBitBtn(TextOr(lUp, "Move up"), this), "btUp", 240, 180, 110, 26);
+  btDown = place(new TsBitBtn(TextOr(lDown, "Move down"), this), "btDown", 354, 180, 110, 26);
+  btAdd = place(new TsBitBtn(TextOr(lAdd, "Add"), this), "btAdd", 240, 212, 110, 26);
+  btRemove = place(new TsBitBtn(TextOr(lRemove, "Remove"), this), "btRemove", 354, 212, 110, 26);
   const QString help = lWizardPanTiltPatternEditorHelp.isEmpty()
                            ? QStringLiteral("The value for the Pan and Tilt ranges from -10,000 to 10,000 and refers "
                                             "to defined position between the ranges defined in the \"Show "
@@ -97,7 +97,7 @@ TfrmWizardConfigParameterPanTiltPattern::TfrmWizardConfigParameterPanTiltPattern
   lbHelp = place(new QLabel(help, this), "lbHelp", 240, 250, 310, 150);
   lbHelp->setWordWrap(true);
   lbHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  btOK = place(new TsBitBtn(QStringLiteral("&OK"), this), "btOK", 460, 462, 90, 28);
+  btOK = place(new TsBitBtn(TextOr(lOk, "&OK"), this), "btOK", 460, 462, 90, 28);
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btUp, &QPushButton::clicked, this, [this] { btUpClick(); });
   connect(btDown, &QPushButton::clicked, this, [this] { btDownClick(); });

@@ -36,11 +36,11 @@ TfrmWizardConfigParameterPanTiltPatternEdit::TfrmWizardConfigParameterPanTiltPat
   auto *box = new QVBoxLayout(pnlEdit);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(FPanTiltEdit);
-  btAdd = place(new TsBitBtn(QStringLiteral("Add"), this), "btAdd", 8, 488, 90, 26);
-  btRemove = place(new TsBitBtn(QStringLiteral("Remove"), this), "btRemove", 102, 488, 90, 26);
-  btPreset = place(new TsBitBtn(QStringLiteral("Presets"), this), "btPreset", 196, 488, 90, 26);
+  btAdd = place(new TsBitBtn(TextOr(lAdd, "Add"), this), "btAdd", 8, 488, 90, 26);
+  btRemove = place(new TsBitBtn(TextOr(lRemove, "Remove"), this), "btRemove", 102, 488, 90, 26);
+  btPreset = place(new TsBitBtn(TextOr(lWizardConfiglbPresets, "Presets"), this), "btPreset", 196, 488, 90, 26);
   btOK = place(new TsBitBtn(this), "btOK", 683, 488, 90, 26);
-  btOK->setText(QStringLiteral("&OK"));
+  btOK->setText(TextOr(lOk, "&OK"));
   mnuPreset = new QMenu(this);
   mnuPreset->setObjectName(QStringLiteral("mnuPreset"));
   for (int i = 0; i < WizardParameterPanTiltPatternPresets.Count(); ++i) {

@@ -18,6 +18,7 @@
 
 #include "engine/classSubDimmers.h"
 #include "model/DMXPublic.h"
+#include "ui/TextOr.h"
 #include "ui/ActionPopupMenu.h"
 #include "ui/DMXUtilsForms.h"
 #include "ui/sBitBtn.h"
@@ -210,7 +211,7 @@ TfrmWizardMain::TfrmWizardMain(QWidget *owner, TWizardMainOptions options)
   auto *bottom = new QVBoxLayout(pnlBottom);
   bottom->setContentsMargins(0, 0, 0, 0);
   bottom->setSpacing(1);
-  btResyncWizards = makeButton(pnlBottom, "btResyncWizards", QStringLiteral("Sync Wizards"));
+  btResyncWizards = makeButton(pnlBottom, "btResyncWizards", TextOr(lWizardSyncWizards, "Sync Wizards"));
   btAuto = makeButton(pnlBottom, "btAuto", QStringLiteral("Wizard Auto"));
   bottom->addWidget(btResyncWizards);
   bottom->addWidget(btAuto);

@@ -19,6 +19,7 @@
 #include "ui/sListBox.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
+#include "common/WaitUntil.h"
 
 #include <QApplication>
 #include <QAction>
@@ -418,10 +419,7 @@ TEST(SuperLEDDesk, TheMasterCrossfadersLearnMenuBindsAnInputThatMovesIt) {
   ArtDMX_Packet packet;
   const size_t size = BuildArtDmx(0, data.data(), 512, packet);
   ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
-  for (int i = 0; i < 400 && panel.faderLEDMaster->Position() != 127; ++i) {
-    desk.Tick();
-    desk.ProcessEvents(5);
-  }
+  desk.TickUntil([&] { return panel.faderLEDMaster->Position() == 127; }, "the input to move the LED master");
   EXPECT_EQ(panel.faderLEDMaster->Position(), 127);
   EXPECT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
 }
@@ -445,8 +443,8 @@ TEST(SuperLEDDesk, TheMasterCrossfadersMIDILearnMenuBindsAControlThatMovesIt) {
   bool learned = false;
   whenShown<TfrmInputMidiLearn>([&](TfrmInputMidiLearn *learn) {
     EXPECT_TRUE(fake.Inject(0, {{0xB0, 7, 64}}));
-    for (int i = 0; i < 500 && !learn->btOk->isEnabled(); ++i)
-      desk.ProcessEvents(2);
+    WaitUntil([&] { return learn->btOk->isEnabled(); }, std::chrono::seconds(30), "the learn window to take the control",
+              TWaitBy::RunningEvents);
     learned = learn->btOk->isEnabled();
     learn->btOk->click();
   });
@@ -458,10 +456,8 @@ TEST(SuperLEDDesk, TheMasterCrossfadersMIDILearnMenuBindsAControlThatMovesIt) {
   EXPECT_TRUE(binding->HasActionCode(QStringLiteral("LF01")));
   for (const auto &[value, position] : {std::pair{127, 127}, std::pair{0, -127}}) {
     ASSERT_TRUE(fake.Inject(0, {{0xB0, 7, uint8_t(value)}}));
-    for (int i = 0; i < 400 && panel.faderLEDMaster->Position() != position; ++i) {
-      desk.Tick();
-      desk.ProcessEvents(5);
-    }
+    const int wanted = position;
+    desk.TickUntil([&] { return panel.faderLEDMaster->Position() == wanted; }, "the control to move the LED master");
     EXPECT_EQ(panel.faderLEDMaster->Position(), position) << "control value " << value;
   }
 }
