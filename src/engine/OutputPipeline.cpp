@@ -118,7 +118,7 @@ void TOutputPipeline::ProcessDMX() {
   FHooks->PointLEDScriptChannels(POMasterOutput.channels);
   // Freeze holds the last output as it is.
   if (Controls.freeze.load(std::memory_order_relaxed)) {
-    resetExt(nullptr);
+    resetExt();
     return;
   }
   // Master strobe: dark cycles, then lit ones.
@@ -178,8 +178,9 @@ void TOutputPipeline::ProcessDMX() {
   }
   // An audio edge: the automatic beat or a beat from the audio companion.
   const bool audio = audioLevelOn || Controls.TonwellBeat.load(std::memory_order_relaxed);
+  resetExt();
   // The LED generator renders its picture before the sources map it: beside them, and the
-  // cycle waits for it before the LED frames map it (or, whatever ends the cycle, before it ends).
+  // cycle collects it before the LED frames map it (or, whatever ends the cycle, before it ends).
   struct TFinishRender {
     IPipelineHooks &Hooks;
     ~TFinishRender() { Hooks.FinishLEDGenerator(); }
@@ -187,9 +188,7 @@ void TOutputPipeline::ProcessDMX() {
   if (FHooks->LEDGeneratorExists())
     FHooks->RenderLEDGenerator(GlobalChannelFadePriority.Blackout[CHANNEL_LEDPANEL] &&
                                    Controls.blackoutBanner.load(std::memory_order_relaxed),
-                               audio, &TOutputPipeline::resetExt, nullptr);
-  else
-    resetExt(nullptr);
+                               audio);
   // Fresh master buffers; pan/tilt starts from its defaults.
   POMaster.ResetChannels();
   POEditDMX.ResetChannels();
@@ -209,24 +208,6 @@ void TOutputPipeline::ProcessDMX() {
     if (!FHooks->ProcessLEDFrames(POMasterExt, POMaster))
       MergeBackLEDFrames(count, countExt, dark, dimmer);
   }
-  // The extended channels go out as the LED frames left them, final once the frames are mapped
-  // and merged back: a helper copies them into the output buffers while the cycle finishes the
-  // ordinary channels. Test mode sends the test buffer, which the highlight below still writes:
-  // the cycle copies it at the end.
-  struct TJoinExtCopy {
-    TOutputPipeline &Pipeline;
-    ~TJoinExtCopy() {
-      if (Pipeline.FExtCopyBeside)
-        Pipeline.FHooks->JoinBeside();
-      Pipeline.FExtCopyBeside = false;
-    }
-  } joinExtCopy{*this};
-  const TDMXArrayExt &ext = testMode ? POTestDMXFixtures.channels : POMasterExt.channels;
-  FExtCopy.Set(ext.data() + count + 1, size_t(countExt - count), POMasterOutput.channels.data() + count + 1,
-               POMasterOutput3D.channels.data() + count + 1,
-               PublishedOutput().Filling().Output3D.channels.data() + count + 1);
-  if (!testMode && countExt > count)
-    FExtCopyBeside = FHooks->StartBeside(&TExtCopy::Run, &FExtCopy);
   // Master dimmer and strobe on the types that follow them.
   MasterDimmerAndStrobe(count, dark, dimmer);
   // A copy of the levels before the master dimmer, for the position editor.
@@ -244,7 +225,7 @@ void TOutputPipeline::ProcessDMX() {
   // Test mode: the tested LED frame draws itself, then everything goes to the final buffers.
   if (testMode)
     FHooks->HighlightTestLEDFrame(POTestDMXFixtures);
-  FinalCopy(count, testMode);
+  FinalCopy(count, countExt, testMode);
   // The windows read this cycle's levels from a copy of their own, never the buffers above.
   PublishedOutput().Publish(POEditDMX.channels, POMasterOutput.channels, POMasterOutput3D.channels, count, countExt,
                             copyWPT ? &POMasterWPT.channels : nullptr, /*extendedFilled=*/true,
@@ -469,33 +450,22 @@ void TOutputPipeline::FixtureReset(int32_t count) {
   }
 }
 
-void TOutputPipeline::resetExt(void *) { POMasterExt.ResetChannelsFull(); }
+void TOutputPipeline::resetExt() { POMasterExt.ResetChannelsFull(); }
 
-void TOutputPipeline::TExtCopy::Set(const int32_t *from, size_t count, int32_t *out, int32_t *out3D,
-                                    int32_t *view3D) {
-  From = from;
-  Count = count;
-  Out = out;
-  Out3D = out3D;
-  View3D = view3D;
-  Next.store(0, std::memory_order_relaxed);
-}
-
-// Each piece by the library's copy, twice: the fastest way through these 768 KB, faster than one
-// loop feeding both buffers.
-void TOutputPipeline::TExtCopy::CopyPieces() {
-  for (size_t at = Next.fetch_add(PIECE, std::memory_order_relaxed); at < Count;
-       at = Next.fetch_add(PIECE, std::memory_order_relaxed)) {
-    const size_t n = std::min(PIECE, Count - at);
-    std::copy_n(From + at, n, Out + at);
-    std::copy_n(From + at, n, Out3D + at);
-    std::copy_n(From + at, n, View3D + at);
+// In pieces, each by the library's copy thrice: the fastest way through these 768 KB, faster than
+// one loop feeding all three buffers.
+void TOutputPipeline::copyExtended(const int32_t *from, size_t count, int32_t *out, int32_t *out3D,
+                                   int32_t *view3D) {
+  constexpr size_t PIECE = 16384;
+  for (size_t at = 0; at < count; at += PIECE) {
+    const size_t n = std::min(PIECE, count - at);
+    std::copy_n(from + at, n, out + at);
+    std::copy_n(from + at, n, out3D + at);
+    std::copy_n(from + at, n, view3D + at);
   }
 }
 
-void TOutputPipeline::TExtCopy::Run(void *self) { static_cast<TExtCopy *>(self)->CopyPieces(); }
-
-void TOutputPipeline::FinalCopy(int32_t count, bool testMode) {
+void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) {
   TDMXArrayExt &out = POMasterOutput.channels;
   TDMXArrayExt &out3D = POMasterOutput3D.channels;
   const TDMXArray &defaults = PODefaultChannelValues.channels;
@@ -562,10 +532,10 @@ void TOutputPipeline::FinalCopy(int32_t count, bool testMode) {
   }
   for (; n <= count; ++n)
     finalLevel(n, src[n]);
-  // The extended channels: the pieces the helper has not taken yet (all of them without one).
-  FExtCopy.CopyPieces();
-  if (FExtCopyBeside) {
-    FHooks->JoinBeside();
-    FExtCopyBeside = false;
-  }
+  // The extended channels go out as the LED frames left them (test mode: as the test buffer holds
+  // them once the highlight has drawn).
+  const TDMXArrayExt &ext = testMode ? POTestDMXFixtures.channels : POMasterExt.channels;
+  if (countExt > count)
+    copyExtended(ext.data() + count + 1, size_t(countExt - count), o + count + 1, o3 + count + 1,
+                 PublishedOutput().Filling().Output3D.channels.data() + count + 1);
 }

@@ -95,12 +95,8 @@ public:
   // Renders the LED generator's picture; it may go on beside the cycle. FinishLEDGenerator, which
   // the cycle calls before anything reads the picture and before it ends, waits for it up to the
   // share of the period the LED render threads allow; a render still out then goes on into the
-  // next cycle and the last finished picture is read. prelude(context) runs first (beside the
-  // cycle when the render is); AwaitRenderPrelude returns once it has.
-  virtual void RenderLEDGenerator(bool /*blackout*/, bool /*audio*/, void (*prelude)(void *), void *context) {
-    prelude(context);
-  }
-  virtual void AwaitRenderPrelude() {}
+  // next cycle and the last finished picture is read.
+  virtual void RenderLEDGenerator(bool /*blackout*/, bool /*audio*/) {}
   virtual void FinishLEDGenerator() {}
   // A scene preview: renders it into master and returns true (then no source runs).
   virtual bool ProcessPreview(TProcessOutput & /*master*/) { return false; }
@@ -110,11 +106,6 @@ public:
   virtual bool ProcessLEDFrames(TProcessOutputExt & /*ext*/, TProcessOutput & /*master*/) { return false; }
   // The LED frame highlighted in test mode draws itself into the test buffer.
   virtual void HighlightTestLEDFrame(TProcessOutputExt &) {}
-  // Runs job(context) on a helper of the cycle and returns true, JoinBeside then waiting for it;
-  // false when no helper is free (the cycle then runs the job itself). Only after
-  // FinishLEDGenerator.
-  virtual bool StartBeside(void (* /*job*/)(void *), void * /*context*/) { return false; }
-  virtual void JoinBeside() {}
 };
 
 // Per-channel tables of other subsystems (1-based; a null table leaves the channel alone). The
@@ -205,27 +196,13 @@ private:
   void VirtualDimmersAndCMY();
   void FixtureReset(int32_t count);
   // The ordinary channels' final levels into both output buffers, then the extended channels.
-  void FinalCopy(int32_t count, bool testMode);
-  // A fresh extended buffer for the cycle: 1 MB that the render's helper clears while the cycle
-  // runs its sources, which leave it alone (a wizard that maps its picture into it waits first).
-  static void resetExt(void *);
-  // The extended channels' copy into the output buffers and into the windows' view of the 3D
-  // output under way, which a helper may do while the cycle finishes the ordinary channels. It
-  // goes in pieces that whoever is free takes: the cycle joins in when its own copy is done,
-  // instead of waiting for the helper's.
-  struct TExtCopy {
-    static constexpr size_t PIECE = 16384;
-    const int32_t *From = nullptr;
-    size_t Count = 0;
-    int32_t *Out = nullptr, *Out3D = nullptr, *View3D = nullptr;
-    std::atomic<size_t> Next{0};
-    void Set(const int32_t *from, size_t count, int32_t *out, int32_t *out3D, int32_t *view3D);
-    // Copies pieces until none is left.
-    void CopyPieces();
-    static void Run(void *self);
-  };
-  TExtCopy FExtCopy;
-  bool FExtCopyBeside = false;
+  void FinalCopy(int32_t count, int32_t countExt, bool testMode);
+  // A fresh extended buffer for the cycle: 1 MB, cleared on the cycle's own thread before anything
+  // writes it.
+  static void resetExt();
+  // The extended channels into the output buffers and into the windows' view of the 3D output
+  // under way.
+  static void copyExtended(const int32_t *from, size_t count, int32_t *out, int32_t *out3D, int32_t *view3D);
 
   std::atomic<bool> &FCanProcessDMX;
   TSubDimmers *FSubDimmers;

@@ -50,29 +50,32 @@ void TMainPipelineHooks::BeginLEDCycle() {
 
 void TMainPipelineHooks::EndLEDCycle() { TLedRenderPool::Instance().EndCycle(); }
 
-void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio, void (*prelude)(void *), void *context) {
+void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio) {
   FMapKept = false;
-  if (!FMain.SuperLEDPanelModel) {
-    prelude(context);
+  if (!FMain.SuperLEDPanelModel)
     return;
-  }
   TLedRenderPool &pool = TLedRenderPool::Instance();
-  const bool out = pool.Busy(FGeneratorJob);
+  const bool beside = FRenderBeside.load(std::memory_order_relaxed);
+  bool out = pool.Busy(FGeneratorJob);
+  // Rendering inside the cycle: a render handed out before the switch that no thread has begun is
+  // taken back, and this cycle renders in its place.
+  if (out && !beside && pool.Recall(FGeneratorJob)) {
+    out = false;
+    releaseColor();
+  }
   if (!out) {
     FRenderBlackout = blackout;
     FRenderAudio = audio;
     FRenderRandom.SetSeed(DrawSeed(GlobalRandom()));
   }
-  if (!FRenderBeside.load(std::memory_order_relaxed)) {
-    prelude(context);
-    // A render still out from before the switch ends first; this one runs in the cycle.
-    pool.Quiet(FGeneratorJob);
+  // A render of an earlier cycle still out (beside the cycle, or begun before a switch to the
+  // render inside it): this cycle renders none of its own, and collects that one up to its
+  // deadline instead (the LED pictures come less often, the cycle does not wait).
+  if (!out && !beside) {
     render();
     return;
   }
   FGeneratorAwaited = false;
-  // A render of an earlier cycle still out: this cycle hands out none (the LED pictures come
-  // less often, the cycle does not wait), and collects that one instead.
   if (!out) {
     if (FMain.SuperFastColorChanger && !FColorHeld) {
       FMain.SuperFastColorChanger->Hold();
@@ -80,23 +83,14 @@ void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio, void (*pr
     }
     pool.Submit(FGeneratorJob);
   }
-  FPrelude = prelude;
-  FPreludeContext = context;
-  FPreludeDone.store(false, std::memory_order_relaxed);
-  FRenderWorker.Start(&TMainPipelineHooks::preludeJob, this);
-  FRenderOut = true;
 }
 
-void TMainPipelineHooks::AwaitRenderPrelude() {
-  if (!FRenderOut)
+void TMainPipelineHooks::releaseColor() {
+  if (!FColorHeld)
     return;
-  // The prelude is short: a little polling usually sees it end; a helper held up is joined.
-  for (int i = 0; i < 4096; ++i) {
-    if (FPreludeDone.load(std::memory_order_acquire))
-      return;
-    CpuRelax();
-  }
-  joinPrelude();
+  FColorHeld = false;
+  if (FMain.SuperFastColorChanger)
+    FMain.SuperFastColorChanger->Release();
 }
 
 void TMainPipelineHooks::render() {
@@ -104,19 +98,6 @@ void TMainPipelineHooks::render() {
   TThreadRandomScope random(FRenderRandom);
   if (TSuperLEDPanelModel *panel = FMain.SuperLEDPanelModel.get())
     panel->Render(FRenderBlackout, FRenderAudio);
-}
-
-void TMainPipelineHooks::preludeJob(void *self) {
-  // Part of the cycle: what it does in an engine pause it does at once, as the cycle would.
-  TOutputTickScope tick;
-  auto &hooks = *static_cast<TMainPipelineHooks *>(self);
-  hooks.FPrelude(hooks.FPreludeContext);
-  hooks.FPreludeDone.store(true, std::memory_order_release);
-}
-
-void TMainPipelineHooks::joinPrelude() {
-  FRenderWorker.Join();
-  FRenderOut = false;
 }
 
 TMainPipelineHooks::TGeneratorJob::~TGeneratorJob() { TLedRenderPool::Instance().Forget(*this); }
@@ -131,11 +112,15 @@ void TMainPipelineHooks::TGeneratorJob::KeepLastPicture() {
 void TMainPipelineHooks::TGeneratorJob::RunJob() {
   TSuperFastColorChanger::MarkRenderThread();
   FHooks.FRendersBeside.fetch_add(1, std::memory_order_relaxed);
-  FHooks.render();
+  try {
+    FHooks.render();
+  } catch (...) {
+    FHooks.FRenderFailures.fetch_add(1, std::memory_order_relaxed);
+    throw;
+  }
 }
 
 void TMainPipelineHooks::FinishLEDGenerator() {
-  joinPrelude();
   if (FGeneratorAwaited)
     return;
   FGeneratorAwaited = true;
@@ -146,18 +131,8 @@ void TMainPipelineHooks::FinishLEDGenerator() {
   // rate (only the renders that draw something can fall behind in what the operator sees).
   if (const TSuperFastEffectController *engine = FMain.SuperFastEffectController.get(); engine && engine->DrawsEffects())
     pool.Collected(FGeneratorJob, result);
-  if (FColorHeld && !pool.Busy(FGeneratorJob)) {
-    FColorHeld = false;
-    if (FMain.SuperFastColorChanger)
-      FMain.SuperFastColorChanger->Release();
-  }
-}
-
-bool TMainPipelineHooks::StartBeside(void (*job)(void *), void *context) {
-  if (!FRenderBeside.load(std::memory_order_relaxed))
-    return false;
-  FRenderWorker.Start(job, context);
-  return true;
+  if (!pool.Busy(FGeneratorJob))
+    releaseColor();
 }
 
 bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) {
@@ -197,25 +172,10 @@ const TSuperFastImage *TMainPipelineHooks::MappedMasterPicture() const {
 }
 
 void TMainPipelineHooks::mapFrames(TLedFrames &frames, const TLedFrames::TMapping &mapping) {
-  if (mapping.Split == 0 || !FRenderBeside.load(std::memory_order_relaxed)) {
-    frames.MapFrames(mapping, 0, mapping.Count);
-    return;
-  }
-  FMapFrames = &frames;
-  FMapping = &mapping;
-  FMappingsShared.fetch_add(1, std::memory_order_relaxed);
-  FRenderWorker.Start(&TMainPipelineHooks::mapJob, this);
-  // The helper's half is joined whatever ends this one (the mapping lives on this stack).
-  struct TJoin {
-    TCycleWorker &Worker;
-    ~TJoin() { Worker.Join(); }
-  } join{FRenderWorker};
-  frames.MapFrames(mapping, mapping.Split, mapping.Count);
-}
-
-void TMainPipelineHooks::mapJob(void *self) {
-  auto &hooks = *static_cast<TMainPipelineHooks *>(self);
-  hooks.FMapFrames->MapFrames(*hooks.FMapping, 0, hooks.FMapping->Split);
+  // Every frame on the cycle's own thread: a share handed to another thread would have to be
+  // waited for before the frames are merged back, or its late writes would land in the next
+  // cycle's buffers.
+  frames.MapFrames(mapping, 0, mapping.Count);
 }
 
 void TMainPipelineHooks::HighlightTestLEDFrame(TProcessOutputExt &test) {

@@ -52,20 +52,18 @@ public:
   void SetLEDWaitBounded(bool bounded) { FLEDWaitBounded.store(bounded, std::memory_order_relaxed); }
   // A preset list's due preset is loaded into the deck the master crossfader hides, then the
   // engine renders (blackout darkens its master only). The render is a job of the LED render
-  // threads (LedRenderPool.h) while the cycle computes the sources, and the prelude (the fresh
-  // extended buffer) runs on the cycle's helper; FinishLEDGenerator waits for the render up to
-  // the pool's share of the period. A render not done by then goes on into the next cycle, which
-  // hands out none of its own: the LED frames map the master picture the render kept aside as it
-  // began, and a scene's change of the LED configuration waits until the render has ended. The
-  // sources touch nothing the render uses but the global colour (held until the render ends) and
-  // the master picture of the wizards' matrix mode (they wait for the render before they read
-  // it). The render draws its random numbers from a generator of its own, seeded by the cycle,
-  // so that a seeded run gives the same picture whatever the timing.
-  void RenderLEDGenerator(bool blackout, bool audio, void (*prelude)(void *), void *context) override;
+  // threads (LedRenderPool.h) while the cycle computes the sources; FinishLEDGenerator waits for it
+  // up to the pool's share of the period. A render not done by then goes on into the next cycle,
+  // which hands out none of its own: the LED frames map the master picture the render kept aside
+  // as it began, and a scene's change of the LED configuration waits until the render has ended.
+  // The sources touch nothing the render uses but the global colour (held until the render ends)
+  // and the master picture of the wizards' matrix mode (they wait for the render before they read
+  // it). The render draws its random numbers from a generator of its own, seeded by the cycle, so
+  // that a seeded run gives the same picture whatever the timing. Where the render runs inside the
+  // cycle, a render still out from before (the switch came while one was out) is collected the
+  // same way instead of waited for.
+  void RenderLEDGenerator(bool blackout, bool audio) override;
   void FinishLEDGenerator() override;
-  // Returns once the render's prelude has run (at once when the render runs inside the cycle).
-  // Only the cycle calls it.
-  void AwaitRenderPrelude() override;
   // The LED generator's render as a job of the LED render threads.
   const TLedRenderJob &GeneratorJob() const { return FGeneratorJob; }
   // Whether the render runs beside the cycle (the default when the process may use more than one
@@ -73,20 +71,16 @@ public:
   void SetRenderBesideCycle(bool beside) { FRenderBeside.store(beside, std::memory_order_relaxed); }
   // Renders that ran beside the cycle, and those that failed there (the cycle goes on).
   uint64_t RendersBeside() const { return FRendersBeside.load(std::memory_order_relaxed); }
-  // Cycles whose LED frames were mapped half on the render's helper.
-  uint64_t MappingsShared() const { return FMappingsShared.load(std::memory_order_relaxed); }
-  uint64_t RenderFailures() const { return FRenderWorker.Failures(); }
+  uint64_t RenderFailures() const { return FRenderFailures.load(std::memory_order_relaxed); }
   // The master mixer's depth switches step, and the frames map its picture into the extended
   // output with its colour enables and depth switches, with the master buffer's LED-panel
-  // colours and wizard marks; the mapping is then merged back into the master.
+  // colours and wizard marks, all on the cycle's own thread; the mapping is then merged back into
+  // the master.
   bool ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) override;
   // The master picture the frames map in this cycle (once the render was collected): the
   // mixer's, or the copy kept before a render that is still out. The wizards that take the
   // panel's picture map the same (WizardMappedMasterPicture).
   const TSuperFastImage *MappedMasterPicture() const;
-  // The render's helper takes the job when the render runs beside the cycle.
-  bool StartBeside(void (*job)(void *), void *context) override;
-  void JoinBeside() override { FRenderWorker.Join(); }
   // The frame chosen for the fixture test lights itself.
   void HighlightTestLEDFrame(TProcessOutputExt &test) override;
 
@@ -113,12 +107,9 @@ private:
     TMainPipelineHooks &FHooks;
   };
   void render();
-  static void preludeJob(void *self);
-  void joinPrelude();
-  // Maps the frames, half of them on the render's helper when the render runs beside the cycle
-  // and the frames' channels allow it.
+  // The global colour held for a render out is let go (its render has ended or was taken back).
+  void releaseColor();
   void mapFrames(TLedFrames &frames, const TLedFrames::TMapping &mapping);
-  static void mapJob(void *self);
 
   TfrmMain &FMain;
   bool FRenderBlackout = false;
@@ -126,18 +117,8 @@ private:
   TRandomGenerator FRenderRandom;
   std::atomic<bool> FRenderBeside{UsableCores() > 1};
   std::atomic<bool> FLEDWaitBounded{false};
-  TCycleWorker FRenderWorker;
-  // The render is out on the helper (the colour changer waits for its end).
-  bool FRenderOut = false;
-  // What the helper runs before the render, and whether it has.
-  void (*FPrelude)(void *) = nullptr;
-  void *FPreludeContext = nullptr;
-  std::atomic<bool> FPreludeDone{false};
-  // The mapping the helper shares while the cycle maps the other half.
-  TLedFrames *FMapFrames = nullptr;
-  const TLedFrames::TMapping *FMapping = nullptr;
   std::atomic<uint64_t> FRendersBeside{0};
-  std::atomic<uint64_t> FMappingsShared{0};
+  std::atomic<uint64_t> FRenderFailures{0};
   TGeneratorJob FGeneratorJob;
   // This cycle's render was waited for; the frames map the kept master picture (the render
   // is still out); the global colour is held for a render out.

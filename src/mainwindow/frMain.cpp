@@ -444,10 +444,6 @@ void TfrmMain::FormCreate() {
       if (FPipelineHooks)
         FPipelineHooks->FinishLEDGenerator();
     };
-    matrix.AwaitExtBuffer = [this] {
-      if (FPipelineHooks)
-        FPipelineHooks->AwaitRenderPrelude();
-    };
     // Wizards that take the panel's picture map what the pixel mapping maps: never the mixer a
     // render still out is drawing in.
     WizardMappedMasterPicture() = [this]() -> const TSuperFastImage * {

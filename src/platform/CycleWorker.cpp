@@ -36,14 +36,14 @@ bool spinUntil(TReady ready, int64_t untilNs) {
   }
 }
 
-// How long the joining cycle polls before it sleeps: the job usually ends while the cycle does
+// How long a joining thread polls before it sleeps: the job usually ends while that thread does
 // its own share, and a sleeping thread takes tens of microseconds to wake.
 constexpr int64_t POLL_BEFORE_SLEEP_NS = 250'000;
 
 // The helper's wait for the next job: it wakes ahead of the expected hand-over by an eighth of
 // the period (at most PREWAKE_LEAD_NS) and spins past it by as much again (at most
 // PREWAKE_GRACE_NS, the output timer's jitter), so spinning costs at most a quarter of a core,
-// and LINGER_NS after each job of a burst (three jobs of a cycle at 40 Hz: 3 % of a core). A
+// and LINGER_NS after each job of a burst (three jobs a period at 40 Hz: 3 % of a core). A
 // rhythm slower than PREWAKE_MAX_PERIOD_NS is no rhythm: the helper just sleeps.
 constexpr int64_t PREWAKE_LEAD_NS = 500'000;
 constexpr int64_t PREWAKE_GRACE_NS = 1'000'000;
@@ -51,10 +51,9 @@ constexpr int64_t PREWAKE_MAX_PERIOD_NS = 200'000'000;
 // A rhythm at least this fast (500 cycles a second: benchmarks, a replay as fast as it goes, never
 // the output timer) keeps the helper awake between its bursts.
 constexpr int64_t STAY_AWAKE_PERIOD_NS = 2'000'000;
-// After a job the helper stays awake this long for the next one: a cycle hands over several
-// (the render, then a share of the mapping, then a copy) with short gaps, and waking a sleeping
-// helper for each would cost the cycle tens of microseconds every time. The jobs of one cycle
-// are one burst; the rhythm above is that of the bursts.
+// After a job the helper stays awake this long for the next one: a starter may hand over several
+// with short gaps, and waking a sleeping helper for each would cost it tens of microseconds every
+// time. Such jobs are one burst; the rhythm above is that of the bursts.
 constexpr int64_t LINGER_NS = 250'000;
 
 // The helper sleeps on the hand-over counter itself, with a timeout, which std::atomic::wait
@@ -89,9 +88,8 @@ void TCycleWorker::Start(TJob job, void *context) {
   FContext = context;
   FStarted = true;
   if (const std::thread::id self = std::this_thread::get_id(); FStarter.load(std::memory_order_relaxed) != self) {
-    // The helper runs at the priority of the thread that hands it work (the output timer's, or
-    // the interface thread's where a test ticks by hand): a helper above it that polls on its
-    // core would shut it out.
+    // The helper runs at the priority of the thread that hands it work: a helper above it that
+    // polls on its core would shut it out.
     sched_param param{};
     if (pthread_getschedparam(pthread_self(), &FPolicy, &param) != 0)
       FPolicy = SCHED_OTHER, param.sched_priority = 0;
@@ -99,9 +97,9 @@ void TCycleWorker::Start(TJob job, void *context) {
     FStarter.store(self, std::memory_order_relaxed);
   }
   FPostedAt.store(nowNs(), std::memory_order_relaxed);
-  // The increment publishes the job and everything the cycle wrote before it to the helper; it
+  // The increment publishes the job and everything the starter wrote before it to the helper; it
   // and the helper's sleeping flag are sequentially consistent, so either the helper sees the
-  // job before it sleeps or the cycle sees it asleep and wakes it.
+  // job before it sleeps or the starter sees it asleep and wakes it.
   FPosted.fetch_add(1, std::memory_order_seq_cst);
   if (FSleeping.load(std::memory_order_seq_cst))
     syscall(SYS_futex, futexWord(FPosted), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
@@ -112,6 +110,16 @@ bool TCycleWorker::Join() {
     return false;
   FStarted = false;
   const uint32_t target = FPosted.load(std::memory_order_relaxed);
+  // Not taken yet (the helper asleep, held off the processor, or busy waking): it runs here, and
+  // the helper, when it comes to it, finds it taken.
+  if (uint32_t before = target - 1; FTaken.compare_exchange_strong(before, target, std::memory_order_acq_rel)) {
+    runJob();
+    FRanByJoiner.fetch_add(1, std::memory_order_relaxed);
+    return true;
+  }
+  if (FDone.load(std::memory_order_acquire) == target)
+    return true;
+  FWaits.fetch_add(1, std::memory_order_relaxed);
   if (spinUntil([&] { return FDone.load(std::memory_order_acquire) == target; }, nowNs() + POLL_BEFORE_SLEEP_NS))
     return true;
   for (uint32_t done = FDone.load(std::memory_order_acquire); done != target;
@@ -120,8 +128,17 @@ bool TCycleWorker::Join() {
   return true;
 }
 
+void TCycleWorker::runJob() {
+  try {
+    FJob(FContext);
+  } catch (...) {
+    FFailures.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
 void TCycleWorker::Run() {
   pthread_setname_np(pthread_self(), CYCLE_HELPER_THREAD_NAME);
+  FThreadId.store(pid_t(syscall(SYS_gettid)), std::memory_order_release);
   int policy = SCHED_OTHER, priority = 0;
   uint32_t seen = 0;
   int64_t burstAt = 0, lastPeriod = 0, period = 0;
@@ -135,15 +152,8 @@ void TCycleWorker::Run() {
     seen = posted;
     if (FStop.load(std::memory_order_acquire))
       return;
-    if (FPolicy != policy || FPriority != priority) {
-      policy = FPolicy;
-      priority = FPriority;
-      sched_param param{};
-      param.sched_priority = priority;
-      pthread_setschedparam(pthread_self(), policy, &param);
-    }
     if (!sameBurst) {
-      // The shorter of the last two periods: a late tick does not push the next wake past its
+      // The shorter of the last two periods: a late hand-over does not push the next wake past its
       // successor, which a timer on its grid brings back early.
       const int64_t at = FPostedAt.load(std::memory_order_relaxed);
       const int64_t thisPeriod = burstAt > 0 && at > burstAt ? at - burstAt : 0;
@@ -151,14 +161,21 @@ void TCycleWorker::Run() {
       lastPeriod = thisPeriod;
       burstAt = at;
     }
-    try {
-      FJob(FContext);
-    } catch (...) {
-      FFailures.fetch_add(1, std::memory_order_relaxed);
-    }
-    FJobs.fetch_add(1, std::memory_order_relaxed);
+    // The joining thread may have taken the job already: then it is its own, and the helper
+    // touches nothing of it (but lingers as after a job of its own: more of the burst may follow).
     ran = true;
-    FDone.store(seen, std::memory_order_release);
+    if (uint32_t before = posted - 1; !FTaken.compare_exchange_strong(before, posted, std::memory_order_acq_rel))
+      continue;
+    if (FPolicy != policy || FPriority != priority) {
+      policy = FPolicy;
+      priority = FPriority;
+      sched_param param{};
+      param.sched_priority = priority;
+      pthread_setschedparam(pthread_self(), policy, &param);
+    }
+    runJob();
+    FJobs.fetch_add(1, std::memory_order_relaxed);
+    FDone.store(posted, std::memory_order_release);
     FDone.notify_one();
   }
 }
@@ -171,7 +188,7 @@ bool TCycleWorker::AwaitPost(uint32_t seen, bool justRan, int64_t burstAt, int64
     return false;
   if (period > 0 && period <= PREWAKE_MAX_PERIOD_NS) {
     const int64_t due = burstAt + period;
-    // In a rhythm this fast a sleep saves little and its wake costs the cycle much: the helper
+    // In a rhythm this fast a sleep saves little and its wake costs the starter much: the helper
     // stays awake from one burst to the next (and a period past it).
     const bool fast = period <= STAY_AWAKE_PERIOD_NS;
     const int64_t wakeAt = fast ? burstAt : due - std::min(period / 8, PREWAKE_LEAD_NS);

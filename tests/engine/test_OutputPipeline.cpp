@@ -344,7 +344,7 @@ TEST_F(OutputPipelineTest, ExtendedChannelsComeFromTheExtendedBufferAboveChannel
   EXPECT_EQ(Out(2048), 45);
   EXPECT_EQ(Out(2049), -1);
   // The windows' copy of the cycle: the output as sent, and the 3D view's output with the
-  // extended channels (which a helper may copy beside the cycle).
+  // extended channels.
   const TOutputRead cycle;
   EXPECT_EQ(cycle->Output.channels[1024], 40);
   EXPECT_EQ(cycle->Output3D.channels[1024], 40);

@@ -1,6 +1,9 @@
-// The output cycle's helper thread: a job runs on another thread and the join returns once it
-// has ended, a job that throws is counted and the helper goes on, and only the thread that
-// started a job waits for it; the helper thread carries its name.
+// The helper thread of work split in two: a job runs on whichever thread takes it first (the
+// helper, or the joining thread when the helper has not taken it: a helper held off the processor
+// never holds the joining thread up), a job the helper has begun is waited for and its result
+// seen, a job that throws is counted and the helper goes on, only the thread that started a job
+// joins it, and the helper thread carries its name.
+#include "common/OffProcessor.h"
 #include "common/WaitUntil.h"
 #include "platform/CycleWorker.h"
 #include "platform/Random.h"
@@ -20,6 +23,7 @@ namespace {
 
 struct TJobState {
   std::atomic<bool> release{true};
+  std::atomic<bool> started{false};
   std::thread::id ranOn;
   char ranOnName[16] = {};
   int value = 0;
@@ -28,6 +32,7 @@ struct TJobState {
 
 void job(void *context) {
   auto &state = *static_cast<TJobState *>(context);
+  state.started.store(true);
   WaitUntil([&] { return state.release.load(); }, std::chrono::seconds(30), "the case to release the job");
   // Long enough that a join which did not wait would see the value unset.
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -40,24 +45,109 @@ void job(void *context) {
 
 }  // namespace
 
-TEST(CycleWorker, AJobRunsOnTheHelperAndTheJoinWaitsForItsResult) {
+TEST(CycleWorker, AJobTheHelperHasTakenRunsThereAndTheJoinSeesItsResult) {
   TCycleWorker worker;
   TJobState state;
   for (int round = 1; round <= 3; ++round) {
+    state.started.store(false);
     worker.Start(&job, &state);
+    ASSERT_TRUE(WaitUntil([&] { return state.started.load(); }, std::chrono::seconds(30), "the helper to take the job"));
     EXPECT_TRUE(worker.Join());
     EXPECT_EQ(state.value, round);
     EXPECT_NE(state.ranOn, std::this_thread::get_id());
     // The helper carries its own name, by which a benchmark tells the cycle's threads.
     EXPECT_STREQ(state.ranOnName, CYCLE_HELPER_THREAD_NAME);
-    EXPECT_FALSE(worker.Join()) << "nothing left to wait for";
+    EXPECT_FALSE(worker.Join()) << "nothing left to join";
   }
-  // A second start without a join waits for the first job before it hands the next.
+  EXPECT_EQ(worker.Jobs(), 3u);
+  EXPECT_EQ(worker.RanByJoiner(), 0u);
+  // A second start without a join joins the first before it hands the next over.
   worker.Start(&job, &state);
   worker.Start(&job, &state);
   worker.Join();
   EXPECT_EQ(state.value, 5);
-  EXPECT_EQ(worker.Jobs(), 5u);
+  EXPECT_EQ(worker.Jobs() + worker.RanByJoiner(), 5u);
+}
+
+// Joined at once after its hand-over, a job is taken by the helper or by the joining thread,
+// whichever comes first: each runs once, the join sees its result, and each count names the
+// thread that ran its jobs.
+TEST(CycleWorker, EveryJobRunsOnceOnWhicheverThreadTakesItFirst) {
+  TCycleWorker worker;
+  struct TTally {
+    std::thread::id joiner = std::this_thread::get_id();
+    std::atomic<int> onHelper{0}, onJoiner{0};
+    int value = 0;
+  } tally;
+  const auto count = [](void *context) {
+    auto &t = *static_cast<TTally *>(context);
+    (std::this_thread::get_id() == t.joiner ? t.onJoiner : t.onHelper).fetch_add(1);
+    ++t.value;
+  };
+  constexpr int kJobs = 500;
+  for (int i = 1; i <= kJobs; ++i) {
+    worker.Start(count, &tally);
+    EXPECT_TRUE(worker.Join());
+    ASSERT_EQ(tally.value, i) << "the join returned before its job had run";
+  }
+  EXPECT_EQ(uint64_t(tally.onHelper.load()), worker.Jobs());
+  EXPECT_EQ(uint64_t(tally.onJoiner.load()), worker.RanByJoiner());
+  EXPECT_EQ(tally.onHelper.load() + tally.onJoiner.load(), kJobs);
+}
+
+// A helper held off the processor (a busy machine) takes no job: the joining thread runs each one
+// itself and never waits for the helper, whose hold only the case ends.
+TEST(CycleWorker, AHelperHeldOffTheProcessorHoldsNoJoinUp) {
+#ifdef VELTRANO_TSAN_BUILD
+  GTEST_SKIP() << "the thread checker delivers the hold only at the thread's next call into its runtime, which a "
+                  "helper asleep in the kernel never makes";
+#endif
+  TCycleWorker worker;
+  ASSERT_TRUE(WaitUntil([&] { return worker.ThreadId() != 0; }, std::chrono::seconds(30), "the helper to run"));
+  TThreadHold hold;
+  const int releasedBefore = TThreadHold::EndedByRelease(), boundBefore = TThreadHold::EndedByBound();
+  ASSERT_TRUE(hold.Hold(worker.ThreadId()));
+  if (!WaitUntil([] { return TThreadHold::Holding() == 1; }, std::chrono::seconds(30), "the helper to be held"))
+    return;
+  TJobState state;
+  for (int round = 1; round <= 3; ++round) {
+    worker.Start(&job, &state);
+    EXPECT_TRUE(worker.Join());
+    EXPECT_EQ(state.value, round);
+    EXPECT_EQ(state.ranOn, std::this_thread::get_id()) << "the held helper ran a job";
+  }
+  EXPECT_EQ(worker.RanByJoiner(), 3u);
+  EXPECT_EQ(worker.Jobs(), 0u);
+  EXPECT_EQ(worker.Waits(), 0u) << "a join waited for the held helper";
+  hold.Release();
+  ASSERT_TRUE(WaitUntil([] { return TThreadHold::Holding() == 0; }, std::chrono::seconds(30), "the hold to end"));
+  EXPECT_EQ(TThreadHold::EndedByRelease() - releasedBefore, 1);
+  EXPECT_EQ(TThreadHold::EndedByBound(), boundBefore) << "the hold ran into its bound";
+  // Back on the processor, the helper takes jobs again.
+  state.started.store(false);
+  worker.Start(&job, &state);
+  ASSERT_TRUE(WaitUntil([&] { return state.started.load(); }, std::chrono::seconds(30), "the helper to take the job"));
+  EXPECT_TRUE(worker.Join());
+  EXPECT_EQ(worker.Jobs(), 1u);
+}
+
+// A job the helper has begun is the helper's: the join waits for it (counted) and sees its result.
+TEST(CycleWorker, AJobTheHelperHasBegunIsWaitedForAndCounted) {
+  TCycleWorker worker;
+  TJobState state;
+  state.release.store(false);
+  worker.Start(&job, &state);
+  ASSERT_TRUE(WaitUntil([&] { return state.started.load(); }, std::chrono::seconds(30), "the helper to take the job"));
+  std::thread release([&] {
+    WaitUntil([&] { return worker.Waits() == 1; }, std::chrono::seconds(30), "the join to wait");
+    state.release.store(true);
+  });
+  const bool joined = worker.Join();
+  release.join();
+  EXPECT_TRUE(joined);
+  EXPECT_EQ(state.value, 1);
+  EXPECT_EQ(worker.Waits(), 1u);
+  EXPECT_EQ(worker.RanByJoiner(), 0u);
 }
 
 TEST(CycleWorker, AFailingJobIsCountedAndTheHelperGoesOn) {
@@ -65,10 +155,13 @@ TEST(CycleWorker, AFailingJobIsCountedAndTheHelperGoesOn) {
   TJobState state;
   state.fail = true;
   worker.Start(&job, &state);
+  ASSERT_TRUE(WaitUntil([&] { return state.started.load(); }, std::chrono::seconds(30), "the helper to take the job"));
   EXPECT_TRUE(worker.Join());
   EXPECT_EQ(worker.Failures(), 1u);
   state.fail = false;
+  state.started.store(false);
   worker.Start(&job, &state);
+  ASSERT_TRUE(WaitUntil([&] { return state.started.load(); }, std::chrono::seconds(30), "the helper to take the job"));
   worker.Join();
   EXPECT_EQ(state.value, 1);
   EXPECT_EQ(worker.Jobs(), 2u);
@@ -115,7 +208,7 @@ TEST(CycleWorker, JobsInRhythmOutOfRhythmAndAfterAPauseEachRunOnce) {
     EXPECT_EQ(count.last, ++expected);
   }
   EXPECT_EQ(count.runs.load(), int(gaps.size()));
-  EXPECT_EQ(worker.Jobs(), gaps.size());
+  EXPECT_EQ(worker.Jobs() + worker.RanByJoiner(), gaps.size());
   EXPECT_GE(worker.Woken(), 1u) << "after the long pause the job woke a sleeping helper";
 }
 
@@ -162,25 +255,32 @@ TEST(CycleWorker, TheHelperRunsAtThePriorityOfTheThreadThatHandsItWork) {
     int policy = -1;
     int priority = -1;
   };
+  struct TRun {
+    TSeen seen;
+    std::atomic<bool> ran{false};
+  };
   const auto job = [](void *context) {
-    auto &seen = *static_cast<TSeen *>(context);
+    auto &run = *static_cast<TRun *>(context);
     sched_param param{};
-    pthread_getschedparam(pthread_self(), &seen.policy, &param);
-    seen.priority = param.sched_priority;
+    pthread_getschedparam(pthread_self(), &run.seen.policy, &param);
+    run.seen.priority = param.sched_priority;
+    run.ran.store(true);
   };
   const auto startFrom = [&](int policy, int priority) {
-    TSeen seen;
+    TRun run;
     std::thread starter([&] {
       sched_param param{};
       param.sched_priority = priority;
       if (pthread_setschedparam(pthread_self(), policy, &param) != 0)
         return;  // not allowed here: nothing to compare
       TCycleWorker worker;
-      worker.Start(job, &seen);
+      worker.Start(job, &run);
+      // Joined once the helper has run it (a join before would run it here).
+      WaitUntil([&] { return run.ran.load(); }, std::chrono::seconds(30), "the helper to run the job");
       worker.Join();
     });
     starter.join();
-    return seen;
+    return run.seen;
   };
   const TSeen normal = startFrom(SCHED_OTHER, 0);
   EXPECT_EQ(normal.policy, SCHED_OTHER);

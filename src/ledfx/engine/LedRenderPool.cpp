@@ -198,6 +198,8 @@ bool TLedRenderPool::Taken(const TLedRenderJob &job) const {
   return state == jsKeeping || state == jsRendering || state == jsKeepingLent;
 }
 
+bool TLedRenderPool::Leaving(const TLedRenderJob &job) const { return stateOf(job) == jsLeaving; }
+
 bool TLedRenderPool::Busy(const TLedRenderJob &job) const {
   // One read: a job a thread takes meanwhile is out either way.
   const uint32_t state = stateOf(job);
@@ -313,6 +315,10 @@ TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
     uint32_t state = slot.State.load(std::memory_order_acquire);
     if (state == jsIdle || state == jsFree)
       return awFresh;
+    // Its holder is going (it renders no more): its picture is the one it had, and nothing will
+    // end a wait for it.
+    if (state == jsLeaving)
+      return awUntouched;
     const bool late = until >= 0 && MonotonicNowNs() >= until;
     if (late && state == jsQueued) {
       if (takeBack(slot)) {
@@ -330,7 +336,13 @@ TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
     // Lent to this cycle already: its own picture stands until the cycle ends.
     if (state == jsKeepingLent && until >= 0)
       return awUntouched;
-    if (late && state == jsKeeping && FLentCount < MAX_JOBS) {
+    if (late && state == jsKeeping) {
+      // A job is lent at most once a cycle, so the list never runs out (a cycle cannot lend more
+      // jobs than there are slots); were it full, the copy is left to start the render at once.
+      if (FLentCount >= MAX_JOBS) {
+        FWaitsPastDeadline.fetch_add(1, std::memory_order_relaxed);
+        return awUntouched;
+      }
       if (slot.State.compare_exchange_strong(state, jsKeepingLent, std::memory_order_seq_cst)) {
         FLent[size_t(FLentCount++)] = job.FSlot;
         FLateAwaits.fetch_add(1, std::memory_order_relaxed);
@@ -338,16 +350,20 @@ TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
       }
       continue;
     }
-    // Before the deadline any state is waited for; after it nothing is (a cycle lends more jobs
-    // than it has slots for only when thousands of holders keep at once).
-    if (late)
+    // Before the deadline (or, without one, until it ends) the job is waited for; every state a
+    // cycle past its deadline can meet was answered above: a late cycle never sleeps.
+    if (late) {
       FWaitsPastDeadline.fetch_add(1, std::memory_order_relaxed);
+      return awUntouched;
+    }
     slot.Waiters.fetch_add(1, std::memory_order_seq_cst);
     if (slot.State.load(std::memory_order_seq_cst) == state)
-      FutexWait(slot.State, state, late ? -1 : until);
+      FutexWait(slot.State, state, until);
     slot.Waiters.fetch_sub(1, std::memory_order_seq_cst);
   }
 }
+
+bool TLedRenderPool::Recall(const TLedRenderJob &job) { return job.FSlot >= 0 && takeBack(FSlots[size_t(job.FSlot)]); }
 
 void TLedRenderPool::Collected(TLedRenderJob &job, TAwait result) {
   const uint64_t picture = result == awKept ? job.FKeptFinished.load(std::memory_order_relaxed)
@@ -435,7 +451,8 @@ void TLedRenderPool::Forget(TLedRenderJob &job) {
   // A Dearest that read the job before it left waits to be done with it.
   while (FDescribing.load(std::memory_order_seq_cst))
     CpuRelax();
-  slot.State.store(jsFree, std::memory_order_release);
+  // Whoever sleeps on the slot wakes to find it free.
+  setState(slot, jsFree);
   job.FSlot = -1;
 }
 

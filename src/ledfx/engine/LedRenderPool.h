@@ -14,7 +14,8 @@
 // picture) and queued again, ahead of the others, once the cycle has ended; a job keeping is
 // lent (the cycle maps the job's own picture, which the copy only reads, and the thread waits for
 // the cycle's end to start its render); a job rendering is left to go on and its kept picture is
-// mapped. After its deadline the cycle waits for nothing.
+// mapped; a job whose holder is going is not waited for at all. After its deadline the cycle waits
+// for nothing.
 //
 // No change of a holder needs its render stopped: a holder swaps a new effect in and the render
 // still out goes on with the one it was handed (LedHandBack.h), so neither the cycle nor an engine
@@ -23,11 +24,12 @@
 // the renders that read it held back (THold): no new hand-out, and the one out waited for on the
 // screen's thread before its engine pause.
 //
-// Threads. Hand-out, Await, BeginCycle and EndCycle run on the output cycle's thread (Await on
-// any other thread waits without deadline). THold, Settle, Quiet and Quiesce run on the
-// screen's thread (Quiesce also when the output stops), Forget wherever a holder's job goes (the
-// hand-back's thread for a job whose render was out). Nothing here allocates or takes a lock after
-// the threads exist; the threads sleep on futex words.
+// Threads. Hand-out, Await, Recall, BeginCycle and EndCycle run on the output cycle's thread
+// (Await on any other thread waits without deadline); none of them waits for a render past the
+// cycle's deadline, nor for a job whose holder is going. THold, Settle, Quiet and Quiesce run on
+// the screen's thread (Quiesce also when the output stops), Forget wherever a holder's job goes
+// (the hand-back's thread for a job whose render was out). Nothing here allocates or takes a lock
+// after the threads exist; the threads sleep on futex words.
 
 #include "platform/Futex.h"
 
@@ -114,16 +116,24 @@ public:
   void EndCycle();
   // The budget of a cycle of periodMs.
   static int64_t BudgetNs(int32_t periodMs) { return int64_t(periodMs) * 1000000 * WAIT_SHARE_PERCENT / 100; }
+  // Whether the calling thread is the output cycle's, inside its cycle (between BeginCycle and
+  // EndCycle): work there hands nothing to another thread that it would have to join.
+  bool OnCycleThread() const { return FCycleThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
   // Whether the job is out (queued, keeping, lent or rendering), and whether a render thread has
   // taken it (no longer queued: no take-back ends it).
   bool Busy(const TLedRenderJob &job) const;
   bool Taken(const TLedRenderJob &job) const;
+  // Whether the job's holder is going: Forget has begun on another thread and not yet ended.
+  bool Leaving(const TLedRenderJob &job) const;
   // Hands the job out (registering it at its first hand-out); false when it is still out, or held
   // back (THold).
   bool Submit(TLedRenderJob &job);
   // Waits for the job until it is idle or the cycle's deadline.
   TAwait Await(TLedRenderJob &job);
+  // A job handed out that no render thread has taken yet is taken back (its hand-out's steps are
+  // dropped): true when it was. Never waits.
+  bool Recall(const TLedRenderJob &job);
   // The holder maps the picture an Await (or a job found idle) gave it: counts whether it is
   // newer than the one it mapped before, for the LED picture rate. Once per cycle in which the
   // holder had LED work (renders asked or one still out).
@@ -188,8 +198,8 @@ public:
   // The longest one cycle spent in its awaits, on the clock of its deadline (ns): the wait for
   // LED work plus whatever the machine held the cycle's thread meanwhile.
   int64_t LongestWaitNs() const { return FLongestWaitNs.load(std::memory_order_relaxed); }
-  // Waits the cycle began for a job once its deadline had passed (a render waited for past the
-  // cycle's share): none, unless more jobs are lent to one cycle than the pool has slots.
+  // Awaits past the cycle's deadline that could neither take the job back, lend it nor leave it
+  // rendering, and went on without it (none: a cycle past its deadline never waits).
   uint64_t WaitsPastDeadline() const { return FWaitsPastDeadline.load(std::memory_order_relaxed); }
   // The holders that cost most of late (by smoothed render time), dearest first. User-interface
   // thread.

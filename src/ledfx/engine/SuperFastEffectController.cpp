@@ -2,6 +2,7 @@
 
 #include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedDeckChange.h"
+#include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/SuperFastEffectParameter.h"
@@ -51,15 +52,18 @@ void TSuperFastEffectController::Render(bool blackOut, bool audioLevelOn) {
   FRightRandom.SetSeed(DrawSeed(GlobalRandom()));
   FRightAudio = audioLevelOn;
   // The two decks share nothing they write: the right one may render beside the left, on a
-  // thread that stands where the calling one stands (inside the output tick or not).
-  if (FDeckWorker) {
+  // thread that stands where the calling one stands (inside the output tick or not). Not where the
+  // output cycle renders on its own thread: the cycle joins no other thread. Elsewhere the join
+  // renders the right deck itself when the deck's helper has not begun it.
+  TCycleWorker *apart = TLedRenderPool::Instance().OnCycleThread() ? nullptr : FDeckWorker.get();
+  if (apart) {
     FRightInsideTick = TEnginePause::InsideTick();
     FRightRenderThread = TSuperFastColorChanger::IsRenderThread();
-    FDeckWorker->Start(&TSuperFastEffectController::renderRightDeckApart, this);
+    apart->Start(&TSuperFastEffectController::renderRightDeckApart, this);
   }
   FMixerL->Render(false, audioLevelOn);
-  if (FDeckWorker)
-    FDeckWorker->Join();
+  if (apart)
+    apart->Join();
   else
     renderRightDeck(this);
   FMixer->Render(blackOut, audioLevelOn);

@@ -53,9 +53,12 @@ public:
   // that it draws the same whether it renders beside the left deck or after it.
   void Render(bool blackOut, bool audioLevelOn);
   // The right deck renders on a helper thread while the calling thread renders the left one (on
-  // a machine with cores to spare); off, one after the other. The picture is the same.
+  // a machine with cores to spare, and never where the output cycle renders on its own thread);
+  // off, one after the other. The picture is the same.
   void SetRenderDecksApart(bool apart);
   bool RenderDecksApart() const { return FDeckWorker != nullptr; }
+  // The right deck's helper (null: the decks render one after the other), for its figures.
+  const TCycleWorker *DeckWorker() const { return FDeckWorker.get(); }
   // A new canvas size: every slot, mixer and preview follows and keeps its settings; a playing
   // preset list stops. The new canvases are made between two short engine pauses (runPaused),
   // the first of which notes what to make and the second exchanges it (LedCanvasResize.h); a

@@ -26,11 +26,6 @@ void AwaitLEDRender() {
     await();
 }
 
-void AwaitLEDExtBuffer() {
-  if (const auto &await = WizardMatrixLinks().AwaitExtBuffer)
-    await();
-}
-
 // What one hand-out renders. The cycle sets it while no render of it is out; the render thread
 // lets go of the effect when its render has ended, so an effect the slot swapped out meanwhile
 // goes then (handed back: a render thread frees nothing).

@@ -56,14 +56,9 @@ struct TWizardMatrixLinks {
   // the cycle). The wizards wait before they read the master picture or render an effect of
   // their own (which shares the global colour and the scripts with the render).
   std::function<void()> AwaitRender;
-  // Waits until the extended buffer is fresh for this cycle (the render's helper clears it before
-  // it renders; unset: the cycle clears it itself). A wizard waits before it maps into it.
-  std::function<void()> AwaitExtBuffer;
 };
 // AwaitRender, when set.
 void AwaitLEDRender();
-// AwaitExtBuffer, when set.
-void AwaitLEDExtBuffer();
 TWizardMatrixLinks &WizardMatrixLinks();
 
 class TWizardEffectContainer final : public IWizardEffectContainer, private ILedLookHolder {

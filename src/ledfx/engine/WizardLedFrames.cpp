@@ -40,10 +40,6 @@ void TWizardLedFrames::ProcessLEDFrameColorWizard(TProcessOutput &po, const TDev
 void TWizardLedFrames::ProcessForWizard(TProcessOutputExt *poExt, TProcessOutput *poColors, TProcessOutput &po,
                                         const QImage &image, const std::vector<TDevice *> &fixtures, bool useRGB,
                                         bool useWhite, bool useAmbar, bool ledFrameBlackout) {
-  // The extended buffer is cleared for this cycle beside it; a matrix whose effect did not render
-  // in this cycle has waited for nothing yet.
-  if (poExt)
-    AwaitLEDExtBuffer();
   FFrames.ProcessForWizard(poExt, poColors, &po, mappedPicture(image), frfColor, &fixtures, nullptr, useRGB, useWhite,
                            useAmbar, false, ledFrameBlackout);
 }

@@ -277,26 +277,27 @@ TEST(LedControllerDesk, AScriptEffectDrawsAndNeverStopsTheOutput) {
   EXPECT_EQ(main.SuperFastScripts->Count(), 2);
 }
 
-// The LED generator renders on a helper thread while the cycle computes the sources, its right
-// deck on another beside the left, and the helper maps half the LED frames while the cycle maps
-// the other half: on the busy desk (wizards, playbacks, a list, scripts, GIF, plasma and fire, a seeded random
-// sequence) every byte on the wire and of the extended output is the one the render inside the
-// cycle gives with the decks one after the other, cycle by cycle, and the helper really did the
-// rendering.
+// The LED generator renders on a render thread while the cycle computes the sources, its right
+// deck on the deck's helper beside the left; rendered inside the cycle, both decks render on the
+// cycle's own thread, which hands nothing to another thread: on the busy desk (wizards, playbacks,
+// a list, scripts, GIF, plasma and fire, a seeded random sequence) every byte on the wire and of
+// the extended output is the same, cycle by cycle, and the render thread really did the rendering.
 TEST(LedControllerDesk, TheRenderBesideTheCycleSendsWhatTheRenderInsideItSends) {
   constexpr int CYCLES = 40;
-  const auto run = [](bool beside, uint64_t &rendered, uint64_t &shared) {
+  const auto run = [](bool beside, uint64_t &rendered, uint64_t &rightDecksApart) {
     GlobalRandom().FixRandomize(20261215);
     GlobalRandom().SetSeed(20261215);
     TBusyDesk busy;
     TfrmMain &main = busy.Main();
     EXPECT_TRUE(busy.Problems().isEmpty()) << busy.Problems().join(QLatin1Char('\n')).toStdString();
     main.PipelineHooks()->SetRenderBesideCycle(beside);
-    main.SuperFastEffectController->SetRenderDecksApart(beside);
+    main.SuperFastEffectController->SetRenderDecksApart(true);
     busy.Desk().Pool().KeepNone = false;
     GlobalRandom().SetSeed(7);
     const uint64_t before = main.PipelineHooks()->RendersBeside();
-    const uint64_t sharedBefore = main.PipelineHooks()->MappingsShared();
+    const TCycleWorker *deckWorker = main.SuperFastEffectController->DeckWorker();
+    const auto apart = [&] { return deckWorker ? deckWorker->Jobs() + deckWorker->RanByJoiner() : 0; };
+    const uint64_t apartBefore = apart();
     std::vector<std::vector<int>> wire;
     for (int c = 0; c < CYCLES; ++c) {
       busy.Desk().Pool().Clear();
@@ -314,18 +315,18 @@ TEST(LedControllerDesk, TheRenderBesideTheCycleSendsWhatTheRenderInsideItSends) 
       busy.BetweenCycles(c);
     }
     rendered = main.PipelineHooks()->RendersBeside() - before;
-    shared = main.PipelineHooks()->MappingsShared() - sharedBefore;
+    rightDecksApart = apart() - apartBefore;
     EXPECT_EQ(main.PipelineHooks()->RenderFailures(), 0u);
     GlobalRandom().UnfixRandomize();
     return wire;
   };
-  uint64_t besideRenders = 0, insideRenders = 0, besideShared = 0, insideShared = 0;
-  const auto beside = run(true, besideRenders, besideShared);
-  const auto inside = run(false, insideRenders, insideShared);
+  uint64_t besideRenders = 0, insideRenders = 0, besideApart = 0, insideApart = 0;
+  const auto beside = run(true, besideRenders, besideApart);
+  const auto inside = run(false, insideRenders, insideApart);
   EXPECT_EQ(besideRenders, uint64_t(CYCLES));
   EXPECT_EQ(insideRenders, 0u);
-  EXPECT_EQ(besideShared, uint64_t(CYCLES)) << "the four panels are mapped two and two";
-  EXPECT_EQ(insideShared, 0u);
+  EXPECT_EQ(besideApart, uint64_t(CYCLES)) << "the right deck went to its helper beside the left";
+  EXPECT_EQ(insideApart, 0u) << "the cycle handed its right deck to another thread";
   ASSERT_EQ(beside.size(), inside.size());
   for (size_t c = 0; c < beside.size(); ++c) {
     ASSERT_EQ(beside[c].size(), inside[c].size());

@@ -68,6 +68,13 @@ public:
 // case, is still out at the deadline whatever the machine's load.
 constexpr int64_t kSpentBudgetNs = 1;
 
+// Hands the job out and returns once its render has begun, held there until the case lets it go.
+bool StartHeld(TLedRenderPool &pool, TSlowJob &job) {
+  job.Hold.store(true);
+  return pool.Submit(job) &&
+         WaitUntil([&] { return job.Started.load(); }, std::chrono::seconds(30), "the held render to start");
+}
+
 TEST(LedRenderPool, ARenderStillOutAtTheDeadlineIsCarriedOverAndCollectedNextCycle) {
   TLedRenderPool pool(2);
   TSlowJob job(pool);
@@ -206,9 +213,7 @@ TEST(LedRenderPool, ACycleThatRanPastThePeriodHalvesTheNextWaitThatGrowsBackWhil
 TEST(LedRenderPool, QuiesceEndsTheRendersOutAndTakesBackTheQueuedOnes) {
   TLedRenderPool pool(1);
   TSlowJob running(pool, 0), queued(pool, 1);
-  running.Hold.store(true);
-  ASSERT_TRUE(pool.Submit(running));
-  ASSERT_TRUE(WaitUntil([&] { return running.Started.load(); }, std::chrono::seconds(30), "the render to start"));
+  ASSERT_TRUE(StartHeld(pool, running));
   ASSERT_TRUE(pool.Submit(queued));
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -231,9 +236,7 @@ TEST(LedRenderPool, QuiesceEndsTheRendersOutAndTakesBackTheQueuedOnes) {
 TEST(LedRenderPool, AHolderDestroyedWhileQueuedIsNeverRendered) {
   TLedRenderPool pool(1);
   TSlowJob blocker(pool, 0);
-  blocker.Hold.store(true);
-  ASSERT_TRUE(pool.Submit(blocker));
-  ASSERT_TRUE(WaitUntil([&] { return blocker.Started.load(); }, std::chrono::seconds(30), "the blocking render to start"));
+  ASSERT_TRUE(StartHeld(pool, blocker));
   std::atomic<int> *runs = nullptr;
   auto gone = std::make_unique<TSlowJob>(pool, 1);
   ASSERT_TRUE(pool.Submit(*gone));
@@ -248,6 +251,80 @@ TEST(LedRenderPool, AHolderDestroyedWhileQueuedIsNeverRendered) {
   EXPECT_EQ(pool.Await(after), TLedRenderPool::awFresh);
   EXPECT_EQ(pool.JobsRun(), 2u);
   EXPECT_EQ(pool.Dearest(3).size(), 2);
+}
+
+// A job whose holder names itself only when the case lets it: while its name is being asked for,
+// a holder that goes elsewhere stays in the middle of leaving (it waits for the naming to end).
+class TSlowNamedJob final : public TLedRenderJob {
+public:
+  explicit TSlowNamedJob(TLedRenderPool &pool) : Pool(pool) {}
+  ~TSlowNamedJob() override { Pool.Forget(*this); }
+  QString Describe() const override {
+    Naming.store(true);
+    WaitUntil([this] { return !HoldName.load(); }, std::chrono::seconds(30), "the case to let the name go");
+    return QStringLiteral("named");
+  }
+  void RunJob() override {}
+  TLedRenderPool &Pool;
+  mutable std::atomic<bool> Naming{false};
+  std::atomic<bool> HoldName{true};
+};
+
+// A cycle that meets a job whose holder is leaving goes on at once, past its deadline or with no
+// deadline at all: the job renders no more, and nothing would end a wait for it.
+TEST(LedRenderPool, ACycleMeetingAJobWhoseHolderIsLeavingGoesOnAtOnce) {
+  for (const int64_t budget : {kSpentBudgetNs, int64_t(0)}) {
+    SCOPED_TRACE(budget > 0 ? "past the deadline" : "without a deadline");
+    TLedRenderPool pool(1);
+    TSlowNamedJob named(pool);
+    TSlowJob leaving(pool);
+    // Both rendered once: the named one has a cost, so the load panel's naming asks for its name.
+    for (TLedRenderJob *job : {static_cast<TLedRenderJob *>(&named), static_cast<TLedRenderJob *>(&leaving)}) {
+      ASSERT_TRUE(pool.Submit(*job));
+      ASSERT_EQ(pool.Await(*job), TLedRenderPool::awFresh);
+    }
+    std::thread naming([&] { pool.Dearest(3); });
+    ASSERT_TRUE(WaitUntil([&] { return named.Naming.load(); }, std::chrono::seconds(30), "the naming to begin"));
+    std::thread forgetting([&] { pool.Forget(leaving); });
+    const bool left = WaitUntil([&] { return pool.Leaving(leaving); }, std::chrono::seconds(30), "the job to be leaving");
+    std::atomic<int> result{-1};
+    std::thread cycle([&] {
+      pool.BeginCycle(budget);
+      result.store(int(pool.Await(leaving)));
+      pool.EndCycle();
+    });
+    const bool answered =
+        WaitUntil([&] { return result.load() >= 0; }, std::chrono::seconds(10), "the cycle's await of the leaving job");
+    named.HoldName.store(false);
+    naming.join();
+    forgetting.join();
+    cycle.join();
+    EXPECT_TRUE(left);
+    ASSERT_TRUE(answered) << "the cycle waited for a job whose holder was leaving";
+    EXPECT_EQ(result.load(), int(TLedRenderPool::awUntouched));
+    EXPECT_EQ(pool.WaitsPastDeadline(), 0u);
+    EXPECT_FALSE(pool.Busy(leaving));
+  }
+}
+
+// Rendering inside the cycle: a job handed out that no render thread has taken comes back to the
+// cycle without a wait; one a thread has taken stays with it.
+TEST(LedRenderPool, AJobNoThreadHasTakenIsRecalledAndATakenOneIsNot) {
+  TLedRenderPool pool(1);
+  TSlowJob blocker(pool, 0), queued(pool, 1);
+  ASSERT_TRUE(StartHeld(pool, blocker));
+  ASSERT_TRUE(pool.Submit(queued));
+  EXPECT_TRUE(pool.Recall(queued));
+  EXPECT_FALSE(pool.Busy(queued));
+  EXPECT_FALSE(pool.Recall(blocker)) << "a render under way is never taken back";
+  EXPECT_TRUE(pool.Busy(blocker));
+  blocker.Hold.store(false);
+  ASSERT_TRUE(WaitUntil([&] { return !pool.Busy(blocker); }, std::chrono::seconds(30), "the render to end"));
+  // The recalled job never renders, and is handed out again like any idle job.
+  EXPECT_EQ(queued.Runs.load(), 0);
+  ASSERT_TRUE(pool.Submit(queued));
+  EXPECT_EQ(pool.Await(queued), TLedRenderPool::awFresh);
+  EXPECT_EQ(queued.Runs.load(), 1);
 }
 
 // ---- A wizard's matrix effect on the render threads against the same renders inline
