@@ -106,6 +106,11 @@ TDeskOptions InLanguage(const char *language) {
   return options;
 }
 
+// The long notices of these cases stand under a key of their own: the desk's own refresh takes the
+// LED left-out notice back within a second when nothing is left out, as on a slow machine it would
+// between a case's steps.
+QString OperatorToldNoticeKey() { return QStringLiteral("deskCaseLongNotice"); }
+
 struct TBarDesk {
   explicit TBarDesk(const QSize &size, const char *language = "en") : desk(InLanguage(language)) {
     desk.OpenShowXml(DeskDimmerScenes({{"First", 0, 0, 40}}));
@@ -114,7 +119,7 @@ struct TBarDesk {
     Settle(desk, main);
   }
   void Notice(const QString &text) {
-    main.ShowNotice(QLatin1String(TfrmMain::NOTICE_LED_LEFT_OUT), text);
+    main.ShowNotice(OperatorToldNoticeKey(), text);
     Settle(desk, main);
   }
   TDeskHarness desk;
@@ -213,7 +218,7 @@ TEST(DeskLedNotices, OnAShortRowCaptionsDropWidestFirstWhateverTheNoticesLength)
   EXPECT_EQ(Dropped(buttons), withLong);
 
   // The notice taken back: the captions it took come back.
-  d.main.WithdrawNotice(QLatin1String(TfrmMain::NOTICE_LED_LEFT_OUT));
+  d.main.WithdrawNotice(OperatorToldNoticeKey());
   Settle(d.desk, d.main);
   EXPECT_EQ(Dropped(buttons), none);
 }
@@ -260,7 +265,7 @@ TEST(DeskLedNotices, AWindowARemoteCommandOpensLeavesTheMessageLineInSight) {
   ASSERT_TRUE(WaitUntil([&] { return dj.state() == QAbstractSocket::ConnectedState; }, std::chrono::seconds(20),
                         "the OS2L connection", TWaitBy::RunningEvents));
   const QString notice = LongLeftOutNotice();
-  main.ShowNotice(QLatin1String(TfrmMain::NOTICE_LED_LEFT_OUT), notice);
+  main.ShowNotice(OperatorToldNoticeKey(), notice);
   TMessageLine &line = Line(main);
 
   struct TCase {
