@@ -130,8 +130,8 @@ public:
 
   // ---- Background picture
   // Loads a file; an error text for the log, in English (empty on success), and in `told`, when
-  // given, what the operator reads about it in the desk's language. A picture wider or taller than
-  // 5000 px is refused with "Image too large, more than 5000 pixels." and leaves no background.
+  // given, what the operator reads about it in the desk's language. A picture wider or taller
+  // than 5000 px is refused with "Image too large, more than 5000 pixels." and leaves no background.
   QString BackgroundOpen(const QString &fileName, QString *told = nullptr);
   // Writes the picture's file bytes as they were loaded; an error text (and `told`, as above).
   QString BackgroundSave(const QString &fileName, QString *told = nullptr) const;

@@ -99,8 +99,8 @@ std::vector<TCostCase> CostCases() {
        "1500x1500"},
       {"four effects in the decks on the largest area", DeskShowXml(SceneA(kFourEffects), largest), false, 400, true, 0,
        "1500x1500"},
-      // The GIF's frames kept whole at the size it holds (smaller than the area): 200 frames of
-      // 199 x 199 x 4 bytes, 31 MB.
+      // The GIF's frames kept whole at the size it holds (smaller than the area): 200 frames
+      // of 199 x 199 x 4 bytes, 31 MB.
       {"a GIF of 200 frames on a 256 x 256 area", DeskShowXml(Panels(1, "256", "256") + SceneA(kGifSlot), area256),
        false, 100, true, 200, "256x256", 200 * 199 * 199 * 4 / 1024},
       {"a GIF of 1,000 frames on a 256 x 256 area (more than the GIF frames may keep)",

@@ -211,8 +211,8 @@ TEST(PadViewDesk, ABadGridSizeGivesTheDefault) {
   }
 }
 
-// An independent decoder sees the corrected pan: the desk's final output (pan 100 corrected by
-// 137) goes out as ArtDmx over loopback while tshark captures it; the 3D output keeps 100.
+// An independent decoder sees the corrected pan: the desk's final output (pan 100 corrected
+// by 137) goes out as ArtDmx over loopback while tshark captures it; the 3D output keeps 100.
 TEST(PadViewDesk, TsharkSeesTheCorrectedPan) {
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);

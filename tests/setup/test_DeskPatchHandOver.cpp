@@ -41,8 +41,8 @@
 namespace {
 
 // Dim_A on channel 1 is held at full by every step of the list and limited to 20..220, so the wire
-// carries 220 on it and nothing else. The head's fine pan (channel 4) gets 100 from the list and
-// 50 from the manual levels: 100 while its type merges by the highest level, 50 while the later
+// carries 220 on it and nothing else. The head's fine pan (channel 4) gets 100 from the list
+// and 50 from the manual levels: 100 while its type merges by the highest level, 50 while the later
 // source wins. Panel (universe 1) shows the LED effect.
 QString HandOverShow() {
   const QString devices = QStringLiteral(

@@ -69,8 +69,8 @@ std::vector<int> setUpTabsFaderTypes(TfrmMain &main) {
 
 } // namespace
 
-// "40 FPS = 25 ms" and "DMX input" moved to the bottom: after closing, the harness's ticks lie
-// 25 ms apart in the cycle (no timer thread is started beside them); the show saves both and a
+// "40 FPS = 25 ms" and "DMX input" moved to the bottom: after closing, the harness's ticks
+// lie 25 ms apart in the cycle (no timer thread is started beside them); the show saves both and a
 // show read back has them again.
 TEST(DeskShowSetUpTabs, FrameRateAndProcessingOrderReachTheCycleAndTheShow) {
   TDeskHarness desk;
