@@ -96,10 +96,12 @@ void TSuperFastEffectController::renderRightDeck(void *self) {
 void TSuperFastEffectController::SetRenderDecksApart(bool apart) {
   if (apart == (FDeckWorker != nullptr))
     return;
-  // The right deck's work set is made before the pause, which only hands it over.
+  // The right deck's helper and work set are made before the pause, which only hands them over;
+  // what they replace is freed after it (a helper's end joins its thread, never inside the pause).
   std::unique_ptr<TLedWorkCanvases> work = apart ? std::make_unique<TLedWorkCanvases>(FWidth, FHeight) : nullptr;
+  std::unique_ptr<TCycleWorker> worker = apart ? std::make_unique<TCycleWorker>() : nullptr;
   paused([&] {
-    FDeckWorker = apart ? std::make_unique<TCycleWorker>() : nullptr;
+    FDeckWorker.swap(worker);
     FWorkRight.swap(work);
   });
 }
